@@ -1,0 +1,93 @@
+#include "Commands.h"
+
+#include <algorithm>
+
+#include <QJsonDocument>
+
+#include "Arguments.h"
+
+namespace cli {
+
+namespace {
+std::vector<Command>& registry()
+{
+    static std::vector<Command> table;
+    return table;
+}
+} // namespace
+
+Registration::Registration(const QString& name, CommandRunner run, const QString& usage)
+{
+    std::vector<Command>& table = registry();
+    const auto at = std::lower_bound(table.begin(), table.end(), name,
+                                     [](const Command& c, const QString& n) { return c.name < n; });
+    table.insert(at, Command{name, run, usage});
+}
+
+const std::vector<Command>& commands()
+{
+    return registry();
+}
+
+const Command* findCommand(const QString& name)
+{
+    for (const Command& command : registry()) {
+        if (command.name == name)
+            return &command;
+    }
+    return nullptr;
+}
+
+QString usageText()
+{
+    QString text = QStringLiteral("usage: kelvoran-cli [--data-dir DIR] [--json] COMMAND\n");
+    for (const Command& command : registry())
+        text += QStringLiteral("  ") + (command.name + u' ' + command.usage).trimmed() + u'\n';
+    return text;
+}
+
+int badArguments(CliContext& context, const QString& message)
+{
+    context.err << "kelvoran-cli: " << message << Qt::endl;
+    return ExitBadArguments;
+}
+
+int checkArguments(CliContext& context, Arguments& arguments)
+{
+    if (!arguments.finish())
+        return badArguments(context, arguments.error());
+    return ExitOk;
+}
+
+int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
+              store::ScheduleStore::Mode mode)
+{
+    const store::Outcome opened = scheduleStore.open(mode);
+    if (opened)
+        return ExitOk;
+    context.err << "kelvoran-cli: " << opened.message() << Qt::endl;
+    return ExitDataFile;
+}
+
+QString withoutTrailingBlanks(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    return text.left(end);
+}
+
+void printLines(CliContext& context, const QStringList& lines)
+{
+    for (const QString& line : lines)
+        context.out << withoutTrailingBlanks(line) << '\n';
+    context.out.flush();
+}
+
+void printJson(CliContext& context, const QJsonObject& document)
+{
+    context.out << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    context.out.flush();
+}
+
+} // namespace cli

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <vector>
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include "store/ScheduleStore.h"
+
+namespace store {
+class Clock;
+class Regional;
+class UtcSetting;
+} // namespace store
+
+namespace cli {
+
+class Arguments;
+
+// Exit codes of every command.
+enum ExitCode
+{
+    ExitOk = 0,
+    ExitFailed = 1,       // the command ran and was refused (a write that failed)
+    ExitBadArguments = 2, // one line on stderr naming what is wrong
+    ExitDataFile = 3,     // the data file cannot be read (or written)
+};
+
+// What every command is handed.
+struct CliContext
+{
+    QString dataDir; // the folder of "Kelvo.Dat"
+    bool json = false;
+    QTextStream& out;
+    QTextStream& err;
+    const store::Clock& clock;
+    const store::Regional& regional;
+    store::UtcSetting& utcSetting;
+};
+
+// A command: reads its own arguments (see Arguments), does its work, returns an
+// exit code.
+using CommandRunner = int (*)(CliContext&, Arguments&);
+
+struct Command
+{
+    QString name; // "on-air"
+    CommandRunner run = nullptr;
+    QString usage; // its arguments, for the usage text: "[--date YYYY-MM-DD]"
+};
+
+// Every registered command, by name.
+const std::vector<Command>& commands();
+const Command* findCommand(const QString& name);
+
+// Registers a command at start-up. One line in the file that implements it:
+//   static const cli::Registration registerAdd{"add", runAdd, "STATION ..."};
+struct Registration
+{
+    Registration(const QString& name, CommandRunner run, const QString& usage);
+};
+
+// The usage text of the program (every command).
+QString usageText();
+
+// ---- Helpers for commands --------------------------------------------------
+
+// Ends the argument reading: when `arguments` met a problem (or finish() finds
+// one), prints it on stderr and gives ExitBadArguments; else ExitOk.
+int checkArguments(CliContext& context, Arguments& arguments);
+// Prints one line on stderr and gives ExitBadArguments.
+int badArguments(CliContext& context, const QString& message);
+
+// Opens the store of the data folder; on failure prints the reason on stderr and
+// gives ExitDataFile, else ExitOk. Read commands use Mode::ReadOnly: a missing
+// file reads as empty and nothing is created.
+int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
+              store::ScheduleStore::Mode mode);
+
+// Text output: each line without its trailing blanks.
+void printLines(CliContext& context, const QStringList& lines);
+// JSON output: one indented document.
+void printJson(CliContext& context, const QJsonObject& document);
+
+// A text without its trailing blanks.
+QString withoutTrailingBlanks(const QString& text);
+
+} // namespace cli
