@@ -1,0 +1,32 @@
+# One interface target with the options every target of ours is built with.
+add_library(kelvoran_options INTERFACE)
+target_compile_options(kelvoran_options INTERFACE
+    -Wall -Wextra -Wshadow -Wold-style-cast -Wnon-virtual-dtor)
+if(KELVORAN_WERROR)
+    target_compile_options(kelvoran_options INTERFACE -Werror)
+endif()
+if(KELVORAN_SANITIZE)
+    target_compile_options(kelvoran_options INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(kelvoran_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(KELVORAN_FUZZ)
+    target_compile_options(kelvoran_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+target_compile_definitions(kelvoran_options INTERFACE
+    QT_NO_KEYWORDS QT_NO_FOREACH
+    KELVORAN_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    KELVORAN_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    KELVORAN_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+
+# kelvoran_add_test(NAME tst_x SOURCES ... LIBS ...): one Qt Test program, run offscreen.
+function(kelvoran_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test kelvoran_test_support kelvoran_options)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1"
+        TIMEOUT 600)
+endfunction()

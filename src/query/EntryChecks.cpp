@@ -1,0 +1,260 @@
+#include "EntryChecks.h"
+
+#include <array>
+
+#include "store/Cp1252.h"
+#include "store/Regional.h"
+#include "store/ScheduleStore.h"
+
+namespace query {
+
+const QString NumberMarker = QStringLiteral("#####");
+const QString DateMarker = QStringLiteral("##########");
+
+namespace {
+
+constexpr int HighestFrequency = 30000;
+
+QString markProblem(QStringView text)
+{
+    return text.contains(u'#') ? QStringLiteral("contains '#'") : QString();
+}
+
+// The box's "#" test, then its own check.
+template <typename Check>
+QString boxProblem(QStringView text, Check check)
+{
+    const QString marked = markProblem(text);
+    return marked.isEmpty() ? check(text) : marked;
+}
+
+Refusal refuse(Field field, QString reason, int row = -1)
+{
+    return Refusal{field, row, std::move(reason)};
+}
+
+} // namespace
+
+QString frequencyBoxProblem(QStringView text, const store::Regional& regional)
+{
+    if (text.isEmpty())
+        return {};
+    const std::optional<qint16> freq = regional.readInt16(text);
+    if (!freq)
+        return QStringLiteral("is no whole number from -32768 to 32767");
+    if (*freq > HighestFrequency)
+        return QStringLiteral("is above 30000");
+    return {};
+}
+
+QString timeBoxProblem(QStringView text)
+{
+    if (text.isEmpty())
+        return {};
+    if (!text.contains(u':'))
+        return QStringLiteral("has no ':'");
+    if (!store::Regional::readTime(text))
+        return QStringLiteral("is no time of day");
+    return {};
+}
+
+QString dateBoxProblem(QStringView text, const store::Regional& regional)
+{
+    if (text.isEmpty())
+        return QStringLiteral("is empty");
+    if (!regional.readDate(text))
+        return QStringLiteral("is no date");
+    return {};
+}
+
+std::optional<quint8> readDaysText(QStringView text)
+{
+    static constexpr std::array<char16_t, 7> Letters{u'S', u'M', u'T', u'W', u'T', u'F', u'S'};
+    if (text.size() != 7)
+        return std::nullopt;
+    quint8 mask = 0;
+    for (int day = 0; day < 7; ++day) {
+        const QChar c = text[day];
+        if (c == u'-')
+            continue;
+        if (c.toUpper() != QChar(Letters[static_cast<std::size_t>(day)]))
+            return std::nullopt;
+        mask = static_cast<quint8>(mask | (2 << day));
+    }
+    return mask;
+}
+
+// ---- Adding ---------------------------------------------------------------------
+
+namespace {
+
+bool isFilled(const RowTexts& row)
+{
+    return !row.freq.isEmpty() || !row.start.isEmpty() || !row.end.isEmpty() ||
+           !row.programme.isEmpty();
+}
+
+void copyEmptyFrom(RowTexts& row, const RowTexts& above)
+{
+    for (auto member :
+         {&RowTexts::freq, &RowTexts::start, &RowTexts::end, &RowTexts::programme, &RowTexts::zone}) {
+        if ((row.*member).isEmpty())
+            row.*member = above.*member;
+    }
+}
+
+AddPlan refused(Refusal refusal)
+{
+    AddPlan plan;
+    plan.verdict = AddPlan::Verdict::Refused;
+    plan.refusal = std::move(refusal);
+    return plan;
+}
+
+// The boxes checked before any row is handled: the dates, then each row's
+// frequency, end and start boxes.
+std::optional<Refusal> firstBoxProblem(const AddForm& form, const store::Regional& regional)
+{
+    const auto date = [&](QStringView text) { return dateBoxProblem(text, regional); };
+    if (QString why = boxProblem(form.firstDay, date); !why.isEmpty())
+        return refuse(Field::FirstDay, why);
+    if (QString why = boxProblem(form.lastDay, date); !why.isEmpty())
+        return refuse(Field::LastDay, why);
+    const auto freq = [&](QStringView text) { return frequencyBoxProblem(text, regional); };
+    for (int i = 0; i < static_cast<int>(form.rows.size()); ++i) {
+        const RowTexts& row = form.rows[static_cast<std::size_t>(i)];
+        if (QString why = boxProblem(row.freq, freq); !why.isEmpty())
+            return refuse(Field::Freq, why, i);
+        if (QString why = boxProblem(row.end, timeBoxProblem); !why.isEmpty())
+            return refuse(Field::End, why, i);
+        if (QString why = boxProblem(row.start, timeBoxProblem); !why.isEmpty())
+            return refuse(Field::Start, why, i);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
+                    ProgrammeRule programmeRule)
+{
+    if (form.station.isEmpty())
+        return refused(refuse(Field::Station, QStringLiteral("is empty")));
+    if ((form.days & 0xFE) == 0)
+        return refused(refuse(Field::Days, QStringLiteral("no day chosen")));
+    if (std::optional<Refusal> problem = firstBoxProblem(form, regional))
+        return refused(*problem);
+    if (form.langue != 0 && form.langue != 1)
+        return refused(refuse(Field::Langue, QStringLiteral("no language chosen")));
+
+    AddPlan plan;
+    plan.verdict = AddPlan::Verdict::Ready;
+    plan.rows = form.rows;
+    for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+        RowTexts& row = plan.rows[i];
+        if (!isFilled(row))
+            continue;
+        if (i == 0) {
+            const bool programmeMissing =
+                row.programme.isEmpty() && programmeRule == ProgrammeRule::Required;
+            if (row.freq.isEmpty() || row.start.isEmpty() || row.end.isEmpty() ||
+                programmeMissing) {
+                AddPlan silent;
+                silent.verdict = AddPlan::Verdict::SilentEnd;
+                return silent;
+            }
+        } else {
+            copyEmptyFrom(row, plan.rows[i - 1]);
+        }
+        if (row.freq.isEmpty())
+            continue;
+        const int rowIndex = static_cast<int>(i);
+        if (row.start.isEmpty())
+            return refused(refuse(Field::Start, QStringLiteral("is empty"), rowIndex));
+        if (row.end.isEmpty())
+            return refused(refuse(Field::End, QStringLiteral("is empty"), rowIndex));
+        const store::ScheduleTexts texts{form.station, static_cast<quint8>(form.langue),
+                                         form.firstDay, form.lastDay,
+                                         form.days,     row.freq,
+                                         row.start,     row.end,
+                                         row.programme, row.zone};
+        std::optional<store::ScheduleRecord> record = store::ScheduleStore::convert(texts, regional);
+        if (!record)
+            return refused(refuse(Field::Record, QStringLiteral("does not convert"), rowIndex));
+        plan.records.push_back(*record);
+    }
+    return plan;
+}
+
+// ---- Updating -------------------------------------------------------------------
+
+std::variant<store::ScheduleRecord, Refusal>
+applyUpdate(const store::ScheduleRecord& loaded, const UpdateEdits& edits,
+            const store::Regional& regional)
+{
+    const auto given = [](const std::optional<QString>& text) -> QStringView {
+        return text ? QStringView(*text) : QStringView();
+    };
+
+    // The "#" tests, in the window's order.
+    if (edits.days && (*edits.days & 0xFE) == 0)
+        return refuse(Field::Days, QStringLiteral("no day chosen"));
+    const std::array<std::pair<Field, const std::optional<QString>*>, 5> marked{{
+        {Field::FirstDay, &edits.firstDay},
+        {Field::LastDay, &edits.lastDay},
+        {Field::Freq, &edits.freq},
+        {Field::Start, &edits.start},
+        {Field::End, &edits.end},
+    }};
+    for (const auto& [field, text] : marked) {
+        if (QString why = markProblem(given(*text)); !why.isEmpty())
+            return refuse(field, why);
+    }
+
+    // The conversions.
+    store::ScheduleRecord record = loaded;
+    if (edits.firstDay) {
+        const std::optional<double> day = regional.readDate(*edits.firstDay);
+        if (!day)
+            return refuse(Field::FirstDay, dateBoxProblem(*edits.firstDay, regional));
+        record.SDate = *day;
+    }
+    if (edits.lastDay) {
+        const std::optional<double> day = regional.readDate(*edits.lastDay);
+        if (!day)
+            return refuse(Field::LastDay, dateBoxProblem(*edits.lastDay, regional));
+        record.EDate = *day;
+    }
+    if (edits.start) {
+        const std::optional<double> time = store::Regional::readTime(*edits.start);
+        if (!time)
+            return refuse(Field::Start, QStringLiteral("is no time of day"));
+        record.STime = *time;
+    }
+    if (edits.end) {
+        const std::optional<double> time = store::Regional::readTime(*edits.end);
+        if (!time)
+            return refuse(Field::End, QStringLiteral("is no time of day"));
+        record.ETime = *time;
+    }
+    if (edits.days)
+        record.Days = static_cast<quint8>(*edits.days & 0xFE);
+    if (edits.freq) {
+        const std::optional<qint16> freq = regional.readInt16(*edits.freq);
+        if (!freq)
+            return refuse(Field::Freq, QStringLiteral("is no whole number from -32768 to 32767"));
+        record.Freq = *freq;
+    }
+    if (edits.langue) {
+        if (*edits.langue != 0 && *edits.langue != 1)
+            return refuse(Field::Langue, QStringLiteral("no language chosen"));
+        record.Langue = static_cast<quint8>(*edits.langue);
+    }
+    if (edits.programme)
+        store::setFixedText(record.ProgName, store::cp1252::encode(*edits.programme));
+    if (edits.zone)
+        store::setFixedText(record.Zone, store::cp1252::encode(*edits.zone));
+    return record;
+}
+
+} // namespace query

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include <QString>
+#include <QStringView>
+
+#include "store/ScheduleRecord.h"
+
+namespace store {
+class Regional;
+}
+
+namespace query {
+
+// The checks that the editing windows and the command line's writes share.
+// Each box check gives the reason a text is refused, or an empty text when it
+// passes; a window writes the box's marker over a refused text.
+
+// Written over a refused frequency or time box.
+extern const QString NumberMarker;  // "#####"
+// Written over a refused date box.
+extern const QString DateMarker;  // "##########"
+
+// A 16-bit signed whole number not above 30000; an empty box passes.
+QString frequencyBoxProblem(QStringView text, const store::Regional& regional);
+// A time of day written with ":"; an empty box passes.
+QString timeBoxProblem(QStringView text);
+// A date; an empty box is refused.
+QString dateBoxProblem(QStringView text, const store::Regional& regional);
+
+// The weekday mask of a seven-character days text as the lines show it
+// ("SMTWTFS", "-MTWTF-": each day's letter, any case, or "-"); nullopt otherwise.
+std::optional<quint8> readDaysText(QStringView text);
+
+// The fields a refusal names.
+enum class Field
+{
+    Station,
+    Langue,
+    FirstDay,
+    LastDay,
+    Days,
+    Freq,
+    Start,
+    End,
+    Programme,
+    Zone,
+    Record,
+};
+
+struct Refusal
+{
+    Field field = Field::Station;
+    int row = -1;  // the row of the add window, -1 for the fields outside the rows
+    QString reason;
+};
+
+// ---- Adding ---------------------------------------------------------------------
+
+// The texts of one row of the add window.
+struct RowTexts
+{
+    QString freq;
+    QString start;
+    QString end;
+    QString programme;
+    QString zone;
+};
+
+// Everything the add window's save reads.
+struct AddForm
+{
+    QString station;
+    int langue = -1;  // position of the chosen language, -1 for none
+    QString firstDay;
+    QString lastDay;
+    int days = 0;
+    std::vector<RowTexts> rows;  // top row first
+};
+
+struct AddPlan
+{
+    enum class Verdict
+    {
+        Refused,    // the one error message; nothing written, no box changed
+        SilentEnd,  // the first row is filled but incomplete: nothing written, nothing shown
+        Ready,      // write `records` (possibly none), then confirm
+    };
+    Verdict verdict = Verdict::Refused;
+    Refusal refusal;                             // when Refused
+    std::vector<RowTexts> rows;                  // when Ready: the rows after copying
+    std::vector<store::ScheduleRecord> records;  // when Ready: one per written row
+};
+
+// Whether a first row without a programme name ends the save silently (the add
+// window) or is written with an empty programme (the command line).
+enum class ProgrammeRule
+{
+    Required,
+    Optional,
+};
+
+// The whole save of the add window: every box checked, empty boxes of a filled
+// row taken from the row above, every row that would be written complete and
+// converted. Nothing is decided by halves: either every record or a refusal.
+AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
+                    ProgrammeRule programmeRule = ProgrammeRule::Required);
+
+// ---- Updating -------------------------------------------------------------------
+
+// The fields an update replaces; a field left empty (nullopt) keeps the loaded value.
+struct UpdateEdits
+{
+    std::optional<int> langue;  // -1: none chosen
+    std::optional<QString> firstDay;
+    std::optional<QString> lastDay;
+    std::optional<int> days;
+    std::optional<QString> freq;
+    std::optional<QString> start;
+    std::optional<QString> end;
+    std::optional<QString> programme;
+    std::optional<QString> zone;
+};
+
+// The loaded record with the edited fields converted into it, or why not. The
+// checks run in the update window's order: days and dates, frequency, start,
+// end, then the language; the station is always kept.
+std::variant<store::ScheduleRecord, Refusal>
+applyUpdate(const store::ScheduleRecord& loaded, const UpdateEdits& edits,
+            const store::Regional& regional);
+
+} // namespace query

@@ -1,0 +1,207 @@
+#include "Listings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include <QSet>
+
+#include "query/ScheduleListLine.h"
+#include "query/SortOrder.h"
+#include "store/Cp1252.h"
+#include "store/ScheduleStore.h"
+#include "store/TextForms.h"
+
+namespace query {
+
+namespace {
+
+using StationKey = std::array<char, ScheduleRecord::StationWidth>;
+
+struct StationKeyHash
+{
+    std::size_t operator()(const StationKey& key) const
+    {
+        return std::hash<std::string_view>()(std::string_view(key.data(), key.size()));
+    }
+};
+
+// The stored form of a full station text, or nullopt when no stored field can
+// equal it (a character Windows-1252 cannot hold, or longer than the field).
+std::optional<StationKey> fullStationKey(const QString& station)
+{
+    qsizetype end = station.size();
+    while (end > 0 && station.at(end - 1) == u' ')
+        --end;
+    const QStringView text = QStringView(station).left(end);
+    if (!store::cp1252::canEncode(text))
+        return std::nullopt;
+    const QByteArray bytes = store::cp1252::encode(text);
+    if (bytes.size() > ScheduleRecord::StationWidth)
+        return std::nullopt;
+    StationKey key;
+    store::setFixedText(key, bytes);
+    return key;
+}
+
+void sortList(QStringList& lines)
+{
+    std::stable_sort(lines.begin(), lines.end(), listLess);
+}
+
+QStringList sortedStationTexts(const std::vector<StationKey>& keys)
+{
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(keys.size()));
+    for (const StationKey& key : keys)
+        texts.append(store::fullText(key));
+    sortList(texts);
+    return texts;
+}
+
+// The distinct Station fields of the records that `take` accepts, in file order.
+template <typename Take>
+std::vector<StationKey> distinctStations(store::ScheduleStore& scheduleStore, Take take)
+{
+    std::vector<StationKey> keys;
+    std::unordered_map<StationKey, std::size_t, StationKeyHash> seen;
+    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+        if (take(record) && seen.emplace(record.Station, keys.size()).second)
+            keys.push_back(record.Station);
+    });
+    return keys;
+}
+
+} // namespace
+
+QStringList onAirStations(store::ScheduleStore& scheduleStore, const OnAirQuery& query)
+{
+    return sortedStationTexts(
+        distinctStations(scheduleStore, [&](const ScheduleRecord& r) { return isOnAir(r, query); }));
+}
+
+StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const OnAirQuery& query,
+                                    const QString& station)
+{
+    StationFrequencies result;
+    const std::optional<StationKey> key = fullStationKey(station);
+    bool first = true;
+    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+        if (!key || record.Station != *key || !isOnAir(record, query))
+            return;
+        result.lines.append(frequencyLine(record));
+        if (first)
+            result.programme = store::fullText(record.ProgName);
+        first = false;
+    });
+    sortList(result.lines);
+    return result;
+}
+
+std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, const OnAirQuery& query)
+{
+    std::vector<OnAirStation> stations;
+    std::unordered_map<StationKey, std::size_t, StationKeyHash> index;
+    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+        if (!isOnAir(record, query))
+            return;
+        const auto [at, added] = index.emplace(record.Station, stations.size());
+        if (added)
+            stations.push_back({store::fullText(record.Station),
+                                {{}, store::fullText(record.ProgName)}});
+        stations[at->second].frequencies.lines.append(frequencyLine(record));
+    });
+    for (OnAirStation& station : stations)
+        sortList(station.frequencies.lines);
+    std::stable_sort(stations.begin(), stations.end(),
+                     [](const OnAirStation& a, const OnAirStation& b) {
+                         return listLess(a.station, b.station);
+                     });
+    return stations;
+}
+
+QStringList frequencySearchLines(store::ScheduleStore& scheduleStore, double freq, qint64 today)
+{
+    QStringList lines;
+    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+        if (matchesFrequency(record, freq, today))
+            lines.append(frequencyResultLine(record));
+    });
+    sortList(lines);
+    return lines;
+}
+
+QStringList stationSearchNames(store::ScheduleStore& scheduleStore)
+{
+    return sortedStationTexts(distinctStations(scheduleStore, [](const ScheduleRecord&) { return true; }));
+}
+
+std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString& station)
+{
+    std::array<bool, 24> lit{};
+    const std::optional<StationKey> key = fullStationKey(station);
+    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+        if (!key || record.Station != *key)
+            return;
+        if (const std::optional<HourRange> range = hourRange(record)) {
+            for (int hour = std::max(range->first, 0); hour <= std::min(range->last, 23); ++hour)
+                lit[static_cast<std::size_t>(hour)] = true;
+        }
+    });
+    return lit;
+}
+
+QStringList hourListLines(store::ScheduleStore& scheduleStore, int hour, qint64 today)
+{
+    QStringList lines;
+    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+        if (isOnInHour(record, hour, today))
+            lines.append(hourLine(record));
+    });
+    sortList(lines);
+    return lines;
+}
+
+QStringList scheduleListStations(store::ScheduleStore& scheduleStore)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const StationKey& key :
+         distinctStations(scheduleStore, [](const ScheduleRecord&) { return true; })) {
+        const QString name = store::cutAtDoubleSpace(key);
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore, const QString& station,
+                                            const store::Regional& regional)
+{
+    std::vector<NumberedLine> lines;
+    if (!store::cp1252::canEncode(station)) {
+        scheduleStore.scanRecords([](const ScheduleRecord&) {});
+        return lines;
+    }
+    const QByteArray wanted = store::cp1252::encode(station);
+    const auto width = static_cast<std::size_t>(ScheduleRecord::StationWidth);
+    const auto length = std::min(static_cast<std::size_t>(wanted.size()), width);
+    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+        // The cut begins with the wanted text only when the field does.
+        if (std::memcmp(record.Station.data(), wanted.constData(), length) != 0)
+            return;
+        if (store::cutAtDoubleSpaceBytes(record.Station.data(), ScheduleRecord::StationWidth) !=
+            wanted)
+            return;
+        lines.push_back({scheduleStore.currentRecordNo(), scheduleListLine(record, regional)});
+    });
+    std::stable_sort(lines.begin(), lines.end(), [](const NumberedLine& a, const NumberedLine& b) {
+        return listLess(a.line, b.line);
+    });
+    return lines;
+}
+
+} // namespace query

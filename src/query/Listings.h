@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "query/RecordTests.h"
+
+namespace store {
+class Regional;
+class ScheduleStore;
+} // namespace store
+
+namespace query {
+
+// The line sets of the windows, each built by one scan of the store, sorted in
+// the one list order (listLess, equal lines in file order). Station texts are
+// compared as stored (the raw 52 bytes); only what is listed is decoded.
+
+// ---- Main window ------------------------------------------------------------
+
+// The station list of the on-air filter: the distinct full Station texts of the
+// records on the air.
+QStringList onAirStations(store::ScheduleStore& scheduleStore, const OnAirQuery& query);
+
+// The chosen station's frequency lines and the full ProgName of its first on-air
+// record in file order ("" when none).
+struct StationFrequencies
+{
+    QStringList lines;
+    QString programme;
+};
+StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const OnAirQuery& query,
+                                    const QString& station);
+
+// Both at once for every on-air station, in the station list's order.
+struct OnAirStation
+{
+    QString station;
+    StationFrequencies frequencies;
+};
+std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, const OnAirQuery& query);
+
+// ---- Frequency search ---------------------------------------------------------
+
+QStringList frequencySearchLines(store::ScheduleStore& scheduleStore, double freq, qint64 today);
+
+// ---- Station search -----------------------------------------------------------
+
+// The station box's items: the distinct full Station texts of every record.
+QStringList stationSearchNames(store::ScheduleStore& scheduleStore);
+
+// The hours that the station's records light (the union of their hour ranges).
+// `station` is the full 52-character text; a shorter text is taken with the
+// blanks that fill it up to 52 (trailing blanks given beyond 52 are ignored).
+std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString& station);
+
+// The hour list of hour h.
+QStringList hourListLines(store::ScheduleStore& scheduleStore, int hour, qint64 today);
+
+// ---- Schedule list ------------------------------------------------------------
+
+// The station box's entries: the distinct cut station names, in the order of
+// each one's first record.
+QStringList scheduleListStations(store::ScheduleStore& scheduleStore);
+
+// The lines of the records whose cut Station equals `station` exactly, each with
+// its record number.
+struct NumberedLine
+{
+    qint32 recordNo = 0;
+    QString line;
+};
+std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore, const QString& station,
+                                            const store::Regional& regional);
+
+} // namespace query

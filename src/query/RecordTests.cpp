@@ -1,0 +1,90 @@
+#include "RecordTests.h"
+
+#include "store/OleDate.h"
+#include "store/TextForms.h"
+
+namespace query {
+
+using store::fullText;
+using store::timeText;
+
+bool isValidOn(const ScheduleRecord& record, qint64 day)
+{
+    const auto first = store::ole::dayNumber(record.SDate);
+    const auto last = store::ole::dayNumber(record.EDate);
+    return first && last && *first <= day && *last >= day;
+}
+
+OnAirQuery OnAirQuery::make(int languageIndex, QDate today, int utcSeconds)
+{
+    OnAirQuery query;
+    query.languageIndex = languageIndex;
+    query.weekday = today.dayOfWeek() % 7 + 1;  // Qt counts Monday 1 .. Sunday 7
+    query.today = store::ole::dayNumberOf(today);
+    query.utcSeconds = utcSeconds;
+    return query;
+}
+
+bool isOnAir(const ScheduleRecord& record, const OnAirQuery& query)
+{
+    if (query.languageIndex != 0 && query.languageIndex != record.Langue + 1)
+        return false;
+    if ((record.Days & (1 << query.weekday)) == 0)
+        return false;
+    const auto start = store::ole::secondsOfDay(record.STime);
+    const auto end = store::ole::secondsOfDay(record.ETime);
+    if (!start || !end || *start > query.utcSeconds || *end <= query.utcSeconds)
+        return false;
+    return isValidOn(record, query.today);
+}
+
+QString frequencyLine(const ScheduleRecord& record)
+{
+    return fullText(record.Zone) + store::frequencySeparator(record.Freq, QStringLiteral("  ")) +
+           store::frequencyText(record.Freq) + QStringLiteral("  ") + timeText(record.STime) +
+           QLatin1Char('-') + timeText(record.ETime);
+}
+
+bool matchesFrequency(const ScheduleRecord& record, double freq, qint64 today)
+{
+    return freq == static_cast<double>(record.Freq) && isValidOn(record, today);
+}
+
+QString frequencyResultLine(const ScheduleRecord& record)
+{
+    return fullText(record.Station) + QStringLiteral(" at ") + timeText(record.STime) +
+           QStringLiteral(" - ") + timeText(record.ETime) + QLatin1Char(' ') +
+           store::daysText(record.Days) + QLatin1Char(' ') + fullText(record.Zone);
+}
+
+std::optional<HourRange> hourRange(const ScheduleRecord& record)
+{
+    const auto start = store::ole::secondsOfDay(record.STime);
+    const auto end = store::ole::secondsOfDay(record.ETime);
+    if (!start || !end)
+        return std::nullopt;
+    HourRange range;
+    range.first = *start / 3600;
+    range.last = *end / 3600 - ((*end / 60) % 60 == 0 ? 1 : 0);
+    if (range.first > range.last)
+        return std::nullopt;
+    return range;
+}
+
+bool isOnInHour(const ScheduleRecord& record, int hour, qint64 today)
+{
+    const auto start = store::ole::secondsOfDay(record.STime);
+    const auto end = store::ole::secondsOfDay(record.ETime);
+    return start && end && *start <= hour * 3600 + 59 * 60 && *end >= hour * 3600 + 60 &&
+           isValidOn(record, today);
+}
+
+QString hourLine(const ScheduleRecord& record)
+{
+    return timeText(record.STime) + QStringLiteral(" - ") + timeText(record.ETime) +
+           QLatin1Char(' ') + store::daysText(record.Days) +
+           store::frequencySeparator(record.Freq, QStringLiteral("  ")) +
+           store::frequencyText(record.Freq) + QStringLiteral(" kHz ") + fullText(record.ProgName);
+}
+
+} // namespace query

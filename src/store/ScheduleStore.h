@@ -1,0 +1,153 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <QFile>
+#include <QString>
+
+#include "Outcome.h"
+#include "ScheduleRecord.h"
+
+namespace store {
+
+class Regional;
+
+// Steps of the writes at which a test seam may stop or fail the operation.
+enum class WriteStep
+{
+    AppendWrite,     // before the new records are written
+    AppendFlush,     // after the write, before the flush to disk
+    InPlaceWrite,    // before one record is written in place
+    InPlaceFlush,    // after it, before the flush
+    TempWrite,       // before the surviving records go to "~KV.tmp"
+    TempFlush,       // after that write, before its flush
+    Rename,          // before "~KV.tmp" replaces the data file
+    FolderFlush,     // after the rename, before the folder is flushed
+};
+
+// What the seam tells the operation to do at a step.
+enum class StepAction
+{
+    Continue,
+    Fail,          // the step fails as a file-system error would
+    Crash,         // the process "dies": the operation stops at once, no clean-up
+    CrashHalfway,  // as Crash, after writing only part of what the step writes
+};
+
+// The ten texts and values of one new schedule, as the add window hands them over.
+struct ScheduleTexts
+{
+    QString station;
+    quint8 langue = 0;
+    QString firstDay;
+    QString lastDay;
+    int days = 0;
+    QString freq;
+    QString start;
+    QString end;
+    QString programme;
+    QString zone;
+};
+
+// The data file "Kelvo.Dat" of one folder and the one shared record buffer
+// through which every window reads and writes. Record numbers count from 1.
+class ScheduleStore
+{
+public:
+    static const QString DataFileName;  // "Kelvo.Dat"
+    static const QString TempFileName;  // "~KV.tmp"
+
+    enum class Mode
+    {
+        ReadWrite,  // created empty when missing; a leftover "~KV.tmp" is removed
+        ReadOnly,   // a missing file reads as empty; nothing is ever written
+    };
+
+    explicit ScheduleStore(QString folder);
+    ~ScheduleStore();
+    ScheduleStore(const ScheduleStore&) = delete;
+    ScheduleStore& operator=(const ScheduleStore&) = delete;
+
+    const QString& folder() const { return m_folder; }
+    // The data file's path: an existing file whose name matches "Kelvo.Dat"
+    // ignoring case (the exact name first), else the folder and "Kelvo.Dat".
+    QString dataFilePath() const;
+
+    Outcome open(Mode mode = Mode::ReadWrite);
+    void close();
+    bool isOpen() const { return m_open; }
+    Mode mode() const { return m_mode; }
+
+    // The shared record buffer and record number.
+    ScheduleRecord& currentRecord() { return m_currentRecord; }
+    const ScheduleRecord& currentRecord() const { return m_currentRecord; }
+    qint32 currentRecordNo() const { return m_currentRecordNo; }
+    void setCurrentRecordNo(qint32 recordNo) { m_currentRecordNo = recordNo; }
+    // Set by a read that found no whole record, cleared by one that did.
+    bool endOfFile() const { return m_endOfFile; }
+
+    // Every record from 1 to the end, in file order, each read into the record
+    // buffer with its number in currentRecordNo() before `examine` sees it.
+    // Afterwards currentRecordNo() is the count plus 1 and endOfFile() is set.
+    void scanRecords(const std::function<void(const ScheduleRecord&)>& examine);
+
+    // Reads record n into the record buffer; returns the end-of-file flag.
+    bool readRecord(qint32 recordNo);
+    // Writes the record buffer as record n: in place, or as the new last record
+    // for n = count + 1. Flushed to disk before it returns.
+    Outcome writeRecord(qint32 recordNo);
+    // The number of whole records plus 1; touches neither shared value.
+    qint32 nextRecordNo();
+    qint32 recordCount() const;
+
+    // Converts the texts (nothing written when one does not convert), then
+    // appends the record; the buffer holds it and currentRecordNo() its number.
+    Outcome appendRecord(const ScheduleTexts& texts, const Regional& regional);
+    // Appends all records in one write and one flush; currentRecordNo() is the
+    // last one's number and the buffer holds it.
+    Outcome appendRecords(const std::vector<ScheduleRecord>& records);
+
+    // Rewrites the data file without record n (nothing dropped for n outside
+    // 1..count); currentRecordNo() is unchanged.
+    Outcome deleteRecord(qint32 recordNo);
+    // Rewrites the data file once without the records of these numbers.
+    Outcome deleteRecords(const std::set<qint32>& recordNos);
+
+    // The records (as numbered before any deletion) that deleting the lines
+    // carrying `lineNumbers`, one by one in that order with the numbers above
+    // each deleted record lowered by one after it, removes from `count` records.
+    static std::set<qint32> recordsDeletedByLines(const std::vector<qint32>& lineNumbers,
+                                                  qint32 count);
+
+    // Converts the ten texts to a record; nullopt names nothing: the caller's
+    // checks say which box is wrong.
+    static std::optional<ScheduleRecord> convert(const ScheduleTexts& texts,
+                                                 const Regional& regional);
+
+    // Test seam: asked at each step of each write.
+    void setStepHook(std::function<StepAction(WriteStep)> hook) { m_stepHook = std::move(hook); }
+
+private:
+    StepAction step(WriteStep which) const;
+    Outcome writeAt(qint64 offset, const QByteArray& bytes, WriteStep writeStep,
+                    WriteStep flushStep);
+    Outcome rewriteWithout(const std::set<qint32>& recordNos);
+    Outcome fileError(const QString& what, const QFile& file) const;
+    void removeLeftoverTemp();
+
+    QString m_folder;
+    QFile m_file;
+    Mode m_mode = Mode::ReadWrite;
+    bool m_open = false;
+    bool m_endOfFile = false;
+    ScheduleRecord m_currentRecord = ScheduleRecord::blank();
+    qint32 m_currentRecordNo = 0;
+    std::vector<char> m_block;
+    std::function<StepAction(WriteStep)> m_stepHook;
+};
+
+} // namespace store

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include <QString>
+
+#include "Cp1252.h"
+
+namespace store {
+
+// The full text of a fixed-width field, filling blanks included.
+template <std::size_t N>
+QString fullText(const std::array<char, N>& field)
+{
+    return cp1252::decode(field.data(), static_cast<qsizetype>(N));
+}
+
+// The field's text before its first run of two blanks; a field with no such run
+// gives its text without its one trailing blank, if any.
+QString cutAtDoubleSpace(const char* field, qsizetype width);
+template <std::size_t N>
+QString cutAtDoubleSpace(const std::array<char, N>& field)
+{
+    return cutAtDoubleSpace(field.data(), static_cast<qsizetype>(N));
+}
+// The same cut as raw bytes (for comparisons without decoding).
+QByteArray cutAtDoubleSpaceBytes(const char* field, qsizetype width);
+
+// Seven characters, Sunday first: the day's letter when its bit is set, else "-".
+QString daysText(quint8 mask);
+
+// "HH:mm" of a time value, 24-hour whatever the locale; "??:??" for no time.
+// Seconds are dropped, never rounded.
+QString timeText(double time);
+
+// The frequency in decimal, "-" in front of a negative number.
+QString frequencyText(qint16 freq);
+
+// The separator before the frequency: `wide` up to 9999, one blank less from 10000.
+QString frequencySeparator(qint16 freq, const QString& wide);
+
+} // namespace store

@@ -1,0 +1,282 @@
+#include "ChgRecord.h"
+
+#include <vector>
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "query/ScheduleListLine.h"
+#include "store/ScheduleStore.h"
+#include "store/TextForms.h"
+#include "ui/common/ListHelpers.h"
+#include "ui/common/PromptService.h"
+#include "ui/edit/AddRecord.h"
+#include "ui/edit/Modifier.h"
+
+namespace ui {
+
+ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
+    : QDialog(parent), m_services(services), m_opener(opener)
+{
+    setObjectName(QStringLiteral("ChgRecord"));
+    setWindowTitle(QStringLiteral("Modifier les grilles"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    Label1 = new QLabel(QStringLiteral("Station name"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    RadioName = new QComboBox(this);
+    RadioName->setObjectName(QStringLiteral("RadioName"));
+    RadioName->setMinimumContentsLength(30);
+    Label1->setBuddy(RadioName);
+
+    ListRecord = new QListWidget(this);
+    ListRecord->setObjectName(QStringLiteral("ListRecord"));
+    ListRecord->setAccessibleName(QStringLiteral("Schedules"));
+    ListRecord->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListRecord->setFont(fixedPitchFont());
+    ListRecord->setMinimumSize(760, 300);
+    ListRecord->viewport()->installEventFilter(this);
+
+    const auto button = [this](const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    Command7 = button("Command7", "Show list");
+    Command3 = button("Command3", "Change");
+    Command6 = button("Command6", "Delete");
+    Command1 = button("Command1", "Add");
+    Command7->setDefault(true);
+
+    mnuListRec = new QMenu(QStringLiteral("mnuListRec"), this);
+    mnuListRec->setObjectName(QStringLiteral("mnuListRec"));
+    QAction* mnuChange = mnuListRec->addAction(QStringLiteral("&Change"));
+    mnuChange->setObjectName(QStringLiteral("mnuChange"));
+    QAction* mnuDelete = mnuListRec->addAction(QStringLiteral("&Delete"));
+    mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
+    QAction* mnuTrait = mnuListRec->addSeparator();
+    mnuTrait->setObjectName(QStringLiteral("mnuTrait"));
+    QAction* mnuAdd = mnuListRec->addAction(QStringLiteral("&Add"));
+    mnuAdd->setObjectName(QStringLiteral("mnuAdd"));
+
+    auto* stationRow = new QHBoxLayout;
+    stationRow->addWidget(Label1);
+    stationRow->addWidget(RadioName, 1);
+    auto* buttonRow = new QHBoxLayout;
+    for (QPushButton* b : {Command7, Command3, Command6, Command1})
+        buttonRow->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(stationRow);
+    layout->addWidget(ListRecord, 1);
+    layout->addLayout(buttonRow);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(RadioName, &QComboBox::activated, this, [this] { RadioName_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(mnuChange, &QAction::triggered, this, [this] { mnuChange_Click(); });
+    connect(mnuDelete, &QAction::triggered, this, [this] { mnuDelete_Click(); });
+    connect(mnuAdd, &QAction::triggered, this, [this] { mnuAdd_Click(); });
+    connect(this, &QDialog::finished, this, [this] {
+        Form_Unload();
+        deleteLater();
+    });
+
+    Form_Load();
+}
+
+void ChgRecord::Form_Load()
+{
+    // The distinct station names, in the order of each one's first record.
+    QStringList names;
+    m_services.store.scanRecords([&names](const store::ScheduleRecord& record) {
+        const QString name = store::cutAtDoubleSpace(record.Station);
+        if (!names.contains(name))
+            names.append(name);
+    });
+    RadioName->addItems(names);
+    if (RadioName->count() > 0)
+        RadioName->setCurrentIndex(0);
+    FillRecordList();
+}
+
+void ChgRecord::Form_Unload()
+{
+    if (m_opener)
+        m_opener->setEnabled(true);
+}
+
+void ChgRecord::FillRecordList()
+{
+    const QString station = RadioName->currentText();
+    ListRecord->clear();
+    store::ScheduleStore& schedules = m_services.store;
+    schedules.scanRecords([&](const store::ScheduleRecord& record) {
+        if (store::cutAtDoubleSpace(record.Station) != station)
+            return;
+        insertSorted(ListRecord, query::scheduleListLine(record, m_services.regional),
+                     schedules.currentRecordNo());
+    });
+}
+
+void ChgRecord::ChangeSelected()
+{
+    for (int i = 0; i < ListRecord->count(); ++i) {
+        if (ListRecord->item(i)->isSelected()) {
+            openModifier();
+            return;
+        }
+    }
+}
+
+void ChgRecord::DeleteSelected()
+{
+    std::vector<qint32> lineNumbers;
+    for (int i = 0; i < ListRecord->count(); ++i) {
+        const QListWidgetItem* line = ListRecord->item(i);
+        if (line->isSelected())
+            lineNumbers.push_back(line->data(Qt::UserRole).toInt());
+    }
+    store::ScheduleStore& schedules = m_services.store;
+    const std::set<qint32> doomed =
+        store::ScheduleStore::recordsDeletedByLines(lineNumbers, schedules.recordCount());
+    if (!doomed.empty()) {
+        const store::Outcome outcome = schedules.deleteRecords(doomed);
+        if (!outcome)
+            m_services.prompt.show(this, QString(), outcome.message(), PromptService::Icon::Critical);
+    }
+    FillRecordList();
+}
+
+void ChgRecord::RadioName_Click()
+{
+    ListRecord->clear();
+    FillRecordList();
+}
+
+void ChgRecord::Command7_Click()
+{
+    ListRecord->clear();
+    FillRecordList();
+}
+
+void ChgRecord::Command3_Click()
+{
+    ChangeSelected();
+}
+
+void ChgRecord::ListRecord_DblClick()
+{
+    ChangeSelected();
+}
+
+void ChgRecord::ListRecord_MouseDown(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        mnuListRec->popup(QCursor::pos());
+}
+
+void ChgRecord::mnuChange_Click()
+{
+    // Without a current line there is no record to update: nothing opens.
+    if (ListRecord->currentRow() < 0)
+        return;
+    setEnabled(false);
+    openModifier();
+}
+
+void ChgRecord::Command6_Click()
+{
+    confirmAndDelete();
+}
+
+void ChgRecord::mnuDelete_Click()
+{
+    confirmAndDelete();
+}
+
+void ChgRecord::Command1_Click()
+{
+    openAddRecord();
+}
+
+void ChgRecord::mnuAdd_Click()
+{
+    openAddRecord();
+}
+
+void ChgRecord::confirmAndDelete()
+{
+    const PromptService::Answer answer = m_services.prompt.show(
+        this, QStringLiteral("Confirmation de l'effacement"),
+        QStringLiteral("Voulez-vous procéder à l'effacement de ces lignes ?"),
+        PromptService::Icon::None, PromptService::Buttons::OkCancel);
+    if (answer == PromptService::Answer::Ok)
+        DeleteSelected();
+}
+
+void ChgRecord::openModifier()
+{
+    const QListWidgetItem* current = ListRecord->currentItem();
+    if (!current)
+        return;
+    const qint32 recordNo = current->data(Qt::UserRole).toInt();
+    QPointer<ChgRecord> self(this);
+    auto* window = new Modifier(m_services, recordNo, this, [self] {
+        if (self) {
+            self->ListRecord->clear();
+            self->FillRecordList();
+        }
+    });
+    window->show();
+}
+
+void ChgRecord::openAddRecord()
+{
+    setEnabled(false);
+    auto* window = new AddRecord(m_services, this);
+    window->show();
+}
+
+bool ChgRecord::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListRecord->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            ListRecord_MouseDown(press->button());
+            // The right button shows the menu and leaves the selection as it is.
+            if (press->button() == Qt::RightButton)
+                return true;
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            const auto* click = static_cast<QMouseEvent*>(event);
+            if (click->button() == Qt::LeftButton) {
+                ListRecord_DblClick();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ChgRecord::keyPressEvent(QKeyEvent* event)
+{
+    // No cancel button: Esc does not close this window.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace ui

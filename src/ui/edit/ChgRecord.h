@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include "ui/common/Services.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+namespace ui {
+
+// "Modifier les grilles": the schedules of one station, from which they are
+// changed, deleted and added. The window that opened it is disabled by the opener
+// and enabled again when this window unloads.
+class ChgRecord : public QDialog
+{
+public:
+    ChgRecord(const Services& services, QWidget* opener, QWidget* parent = nullptr);
+
+    // Rebuilds the list for the station shown in the station box.
+    void FillRecordList();
+    // Opens the update window when at least one line is selected.
+    void ChangeSelected();
+    // Deletes the records of all selected lines, then rebuilds the list.
+    void DeleteSelected();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    void RadioName_Click();
+    void Command7_Click();
+    void Command3_Click();
+    void Command6_Click();
+    void Command1_Click();
+    void ListRecord_DblClick();
+    void ListRecord_MouseDown(Qt::MouseButton button);
+    void mnuChange_Click();
+    void mnuDelete_Click();
+    void mnuAdd_Click();
+
+    void confirmAndDelete();
+    void openModifier();
+    void openAddRecord();
+
+    Services m_services;
+    QPointer<QWidget> m_opener;
+
+    QLabel* Label1 = nullptr;
+    QComboBox* RadioName = nullptr;
+    QListWidget* ListRecord = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QMenu* mnuListRec = nullptr;
+};
+
+} // namespace ui

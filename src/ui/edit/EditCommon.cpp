@@ -1,0 +1,50 @@
+#include "EditCommon.h"
+
+#include <QPushButton>
+
+#include "ui/common/PromptService.h"
+
+namespace ui {
+
+std::array<QPushButton*, 7> makeDayToggles(QWidget* parent)
+{
+    static constexpr std::array<const char*, 7> Names{"ChkDimanche", "ChkLundi",    "ChkMardi",
+                                                      "ChkMercredi", "ChkJeudi",    "ChkVendredi",
+                                                      "ChkSamedi"};
+    static constexpr std::array<const char*, 7> Letters{"S", "M", "T", "W", "T", "F", "S"};
+    static constexpr std::array<const char*, 7> DayNames{"Sunday",   "Monday", "Tuesday",
+                                                         "Wednesday", "Thursday", "Friday",
+                                                         "Saturday"};
+    std::array<QPushButton*, 7> toggles{};
+    for (std::size_t day = 0; day < toggles.size(); ++day) {
+        auto* toggle = new QPushButton(QString::fromLatin1(Letters[day]), parent);
+        toggle->setObjectName(QString::fromLatin1(Names[day]));
+        toggle->setAccessibleName(QString::fromLatin1(DayNames[day]));
+        toggle->setCheckable(true);
+        toggle->setAutoDefault(false);
+        toggle->setFixedSize(24, 24);
+        toggles[day] = toggle;
+    }
+    return toggles;
+}
+
+int daysMaskOf(const std::array<QPushButton*, 7>& toggles)
+{
+    int mask = 0;
+    for (std::size_t day = 0; day < toggles.size(); ++day) {
+        if (toggles[day]->isChecked())
+            mask += 2 << day;
+    }
+    return mask;
+}
+
+void showEntryError(PromptService& prompt, QWidget* parent)
+{
+    prompt.show(parent, QStringLiteral("Erreur"),
+                QStringLiteral("Attention, vous avez fait une erreur en remplissant le "
+                               "formulaire. Les erreurs sont signalées par un caractère '#'. "
+                               "Veuillez les corriger, puis re-appuyer sur 'Enregistrer'."),
+                PromptService::Icon::Warning);
+}
+
+} // namespace ui

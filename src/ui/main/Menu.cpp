@@ -1,0 +1,415 @@
+#include "Menu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include "store/Clock.h"
+#include "store/OleDate.h"
+#include "store/Regional.h"
+#include "store/ScheduleStore.h"
+#include "store/TextForms.h"
+#include "store/UtcSetting.h"
+#include "ui/common/ListHelpers.h"
+#include "ui/common/PromptService.h"
+#include "ui/setup/frmAbout.h"
+#include "ui/setup/frmSetUTC.h"
+
+namespace ui {
+
+namespace {
+
+// What a time box holding no time of day shows.
+const QString NoTime = QStringLiteral("#####");
+
+QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+Menu::Menu(const ui::Services& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_services(services)
+{
+    setObjectName(QStringLiteral("Menu"));
+    setWindowTitle(QStringLiteral("Kelvoran"));
+    setModal(false);
+
+    Label1 = makeLabel(QStringLiteral("Label1"),
+                       QStringLiteral("List of stations broadcasting today at"), this);
+    Heure = new QLineEdit(this);
+    Heure->setObjectName(QStringLiteral("Heure"));
+    Heure->setMaxLength(5);
+    Heure->setAlignment(Qt::AlignRight);
+    Heure->setAccessibleName(Label1->text());
+    Heure->setFixedWidth(Heure->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 12);
+    Label1->setBuddy(Heure);
+    Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("UTC"), this);
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Language"), this);
+    Langue = new QComboBox(this);
+    Langue->setObjectName(QStringLiteral("Langue"));
+    Langue->setEditable(false);
+    Langue->addItem(QStringLiteral("Toutes"), 0);
+    Langue->addItem(QStringLiteral("Français"), 1);
+    Langue->addItem(QStringLiteral("Anglais"), 2);
+    Langue->setAccessibleName(Label2->text());
+    Label2->setBuddy(Langue);
+
+    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("Broadcasting stations"), this);
+    ListeRadios = new QListWidget(this);
+    ListeRadios->setObjectName(QStringLiteral("ListeRadios"));
+    ListeRadios->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListeRadios->setAccessibleName(Label3->text());
+    Label3->setBuddy(ListeRadios);
+
+    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Zone, frequency and time"), this);
+    FreqBox = new QListWidget(this);
+    FreqBox->setObjectName(QStringLiteral("FreqBox"));
+    FreqBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    FreqBox->setFont(fixedPitchFont());
+    // Lines fill one column and go on in further columns to the right.
+    FreqBox->setFlow(QListView::TopToBottom);
+    FreqBox->setWrapping(true);
+    FreqBox->setResizeMode(QListView::Adjust);
+    FreqBox->setUniformItemSizes(true);
+    FreqBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FreqBox->setAccessibleName(Label4->text());
+    Label4->setBuddy(FreqBox);
+
+    // The frequency list shows one whole 51-character line; the station list
+    // is narrower, both of one height.
+    const int lineWidth = QFontMetrics(FreqBox->font()).horizontalAdvance(QString(51, u'0'));
+    FreqBox->setFixedSize(lineWidth + 24, 170);
+    ListeRadios->setFixedSize(
+        qMax(230, ListeRadios->fontMetrics().averageCharWidth() * 34), 170);
+
+    Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("Program"), this);
+    Prog = makeLabel(QStringLiteral("Prog"), QString(), this);
+    Prog->setAutoFillBackground(true);
+    QPalette white = Prog->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    Prog->setPalette(white);
+    Prog->setFrameShape(QFrame::Panel);
+    Prog->setFrameShadow(QFrame::Sunken);
+    Prog->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Prog->setAccessibleName(Label5->text());
+
+    Verifier = makeButton(QStringLiteral("Vérifier"), QStringLiteral("Show broadcasting stations"),
+                          this);
+    Verifier->setDefault(true);
+    Command1 = makeButton(QStringLiteral("Command1"), QStringLiteral("Search from a freqency"), this);
+    Command3 = makeButton(QStringLiteral("Command3"), QStringLiteral("Browse radio stations"), this);
+    Command4 = makeButton(QStringLiteral("Command4"), QStringLiteral("Add / Change"), this);
+    About = makeButton(QStringLiteral("About"), QStringLiteral("About ..."), this);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addWidget(Heure);
+    top->addWidget(Label6);
+    top->addSpacing(24);
+    top->addWidget(Label2);
+    top->addWidget(Langue);
+    top->addStretch(1);
+
+    auto* lists = new QGridLayout;
+    lists->addWidget(Label3, 0, 0);
+    lists->addWidget(ListeRadios, 1, 0);
+    lists->addWidget(Label4, 0, 1);
+    lists->addWidget(FreqBox, 1, 1);
+
+    auto* programme = new QHBoxLayout;
+    programme->addWidget(Label5);
+    programme->addWidget(Prog, 1);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {Verifier, Command1, Command3, Command4, About})
+        buttons->addWidget(button);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(top);
+    layout->addSpacing(6);
+    layout->addLayout(lists);
+    layout->addLayout(programme);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+
+    setTabOrder(Heure, Langue);
+    setTabOrder(Langue, ListeRadios);
+    setTabOrder(ListeRadios, FreqBox);
+    setTabOrder(FreqBox, Verifier);
+    setTabOrder(Verifier, Command1);
+    setTabOrder(Command1, Command3);
+    setTabOrder(Command3, Command4);
+    setTabOrder(Command4, About);
+
+    connect(Verifier, &QPushButton::clicked, this, [this] { Verifier_Click(); });
+    connect(ListeRadios, &QListWidget::itemClicked, this, [this] { ListeRadios_Click(); });
+    connect(ListeRadios, &QListWidget::itemDoubleClicked, this,
+            [this] { ListeRadios_DblClick(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(About, &QPushButton::clicked, this, [this] { About_Click(); });
+    // The key events of the list and of the language box; a language chosen
+    // with the mouse has no handler.
+    ListeRadios->installEventFilter(this);
+    Langue->installEventFilter(this);
+}
+
+Menu::~Menu() = default;
+
+QPointer<Menu> Menu::load(const ui::Services& services)
+{
+    QPointer<Menu> menu = new Menu(services);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!menu->Form_Load())
+        return nullptr;
+    menu->show();
+    return menu;
+}
+
+bool Menu::Form_Load()
+{
+    const store::Outcome opened = m_services.store.open();
+    if (!opened) {
+        const QString path = QDir::toNativeSeparators(m_services.store.dataFilePath());
+        const QString text = opened.message().contains(path)
+                                 ? opened.message()
+                                 : QStringLiteral("The data file %1 cannot be opened: %2")
+                                       .arg(path, opened.message());
+        m_services.prompt.show(this, QString(), text, PromptService::Icon::Critical);
+        close();
+        return false;
+    }
+
+    const QString setting = m_services.utcSetting.read();
+    // "99", or a text that is no number, means that no offset is stored.
+    const std::optional<qint16> offset = setting == store::UtcSetting::NotSet
+                                             ? std::nullopt
+                                             : m_services.regional.readInt16(setting);
+    if (!offset) {
+        auto* setUp = new frmSetUTC(m_services);
+        setUp->setAttribute(Qt::WA_DeleteOnClose);
+        setUp->show();
+        m_services.store.close();
+        close();
+        return false;
+    }
+    m_utcOffset = *offset;
+
+    const QTime now = m_services.clock.timeOfDay();
+    Heure->setText(startTimeText(now.hour(), now.minute(), m_utcOffset));
+    Langue->setCurrentIndex(0);
+    Verifier_Click();
+    return true;
+}
+
+QString Menu::startTimeText(int hour, int minute, int utcOffset)
+{
+    int utcHour = (hour + utcOffset) % 24;
+    if (utcHour < 0)
+        utcHour += 24;
+    return QStringLiteral("%1:%2")
+        .arg(utcHour, 2, 10, QLatin1Char('0'))
+        .arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<query::OnAirQuery> Menu::onAirQuery() const
+{
+    const std::optional<double> time = store::Regional::readTime(Heure->text());
+    const std::optional<int> seconds = time ? store::ole::secondsOfDay(*time) : std::nullopt;
+    if (!seconds)
+        return std::nullopt;
+    return query::OnAirQuery::make(Langue->currentIndex(), m_services.clock.today(), *seconds);
+}
+
+void Menu::Verifier_Click()
+{
+    ListeRadios->clear();
+    Prog->clear();
+    FreqBox->clear();
+
+    const std::optional<query::OnAirQuery> onAir = onAirQuery();
+    if (!onAir) {
+        Heure->setText(NoTime);
+        return;
+    }
+    QSet<QString> listed;
+    m_services.store.scanRecords([&](const store::ScheduleRecord& record) {
+        if (!query::isOnAir(record, *onAir))
+            return;
+        const QString station = store::fullText(record.Station);
+        if (listed.contains(station))
+            return;
+        listed.insert(station);
+        insertSorted(ListeRadios, station);
+    });
+
+    if (ListeRadios->count() > 0) {
+        ListeRadios->setCurrentRow(0);
+        ListeRadios_DblClick();
+    }
+}
+
+void Menu::ListeRadios_DblClick()
+{
+    FreqBox->clear();
+    Prog->clear();
+
+    const QList<QListWidgetItem*> selected = ListeRadios->selectedItems();
+    const std::optional<query::OnAirQuery> onAir = onAirQuery();
+    if (selected.isEmpty() || !onAir)
+        return;
+    const QString station = selected.first()->text();
+    bool first = true;
+    m_services.store.scanRecords([&](const store::ScheduleRecord& record) {
+        if (store::fullText(record.Station) != station || !query::isOnAir(record, *onAir))
+            return;
+        insertSorted(FreqBox, query::frequencyLine(record));
+        if (first) {
+            Prog->setText(store::fullText(record.ProgName));
+            first = false;
+        }
+    });
+}
+
+void Menu::ListeRadios_Click()
+{
+    ListeRadios_DblClick();
+}
+
+void Menu::ListeRadios_KeyDown()
+{
+    ListeRadios_DblClick();
+}
+
+void Menu::ListeRadios_KeyUp()
+{
+    ListeRadios_DblClick();
+}
+
+void Menu::Langue_KeyDown()
+{
+    Verifier_Click();
+}
+
+void Menu::Langue_KeyUp()
+{
+    Verifier_Click();
+}
+
+bool Menu::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        // The key reaches the box after its handler: a key that moves the
+        // choice takes effect at its release.
+        const bool down = type == QEvent::KeyPress;
+        if (watched == ListeRadios)
+            down ? ListeRadios_KeyDown() : ListeRadios_KeyUp();
+        else if (watched == Langue)
+            down ? Langue_KeyDown() : Langue_KeyUp();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+template <typename Make>
+QDialog* Menu::showWindow(QPointer<QDialog>& slot, Make make)
+{
+    if (!slot) {
+        slot = make();
+        if (!slot)
+            return nullptr;
+        slot->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+    return slot;
+}
+
+void Menu::Command1_Click()
+{
+    // The frequency search window.
+    showWindow(m_freqFind, []() -> QDialog* { return nullptr; });
+}
+
+void Menu::Command3_Click()
+{
+    // The station search window.
+    showWindow(m_stationFind, []() -> QDialog* { return nullptr; });
+}
+
+void Menu::Command4_Click()
+{
+    // The schedule list window; it enables this window again when it unloads.
+    setEnabled(false);
+    if (!showWindow(m_chgRecord, []() -> QDialog* { return nullptr; }))
+        setEnabled(true);
+}
+
+void Menu::About_Click()
+{
+    showWindow(m_about, [this] { return new frmAbout(m_services); });
+}
+
+void Menu::keyPressEvent(QKeyEvent* event)
+{
+    // No cancel button: Esc leaves the window open.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Menu::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+void Menu::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_services.store.close();
+    // The other windows, in this order; the set-up window stays.
+    static const QStringList others = {
+        QStringLiteral("AddRecord"), QStringLiteral("ChgRecord"), QStringLiteral("FreqFind"),
+        QStringLiteral("frmAbout"),  QStringLiteral("Modifier"),  QStringLiteral("StationFind"),
+    };
+    for (const QString& name : others) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != this && window->objectName() == name && window->isVisible())
+                window->close();
+        }
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <optional>
+
+#include <QDialog>
+#include <QPointer>
+
+#include "query/RecordTests.h"
+#include "ui/common/Services.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace ui {
+
+// The start-up window, alive for the whole run: the stations on the air today
+// at a UTC time, filtered by language, and the chosen station's zones,
+// frequencies and times. Its buttons open every other window; closing it
+// closes the data file and those windows, which ends the program.
+class Menu : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Menu(const ui::Services& services, QWidget* parent = nullptr);
+    ~Menu() override;
+
+    // Makes the main window and runs its start-up. Gives the shown window, or
+    // null when it unloaded itself (data file not opened, or no offset stored:
+    // then the set-up window is open instead).
+    static QPointer<Menu> load(const ui::Services& services);
+
+    // The start-up: opens the data file, reads the offset, writes the UTC time
+    // into the time box and runs the on-air filter. False when the window
+    // unloaded itself instead.
+    bool Form_Load();
+
+    // The UTC offset read at start-up.
+    qint16 utcOffset() const { return m_utcOffset; }
+
+    // "HH:mm" of the local hour plus `utcOffset`, brought into 0..23, and the minute.
+    static QString startTimeText(int hour, int minute, int utcOffset);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The buttons that open the other windows.
+    void Command1_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void About_Click();
+
+private:
+    // The on-air filter: every distinct station on the air, then the first
+    // station's frequencies.
+    void Verifier_Click();
+    // The chosen station's on-air schedules as frequency lines, and the
+    // programme of the first of them in the file.
+    void ListeRadios_DblClick();
+    void ListeRadios_Click();
+    void ListeRadios_KeyDown();
+    void ListeRadios_KeyUp();
+    void Langue_KeyDown();
+    void Langue_KeyUp();
+    // Closes the data file and the other windows.
+    void Form_Unload();
+
+    // The on-air test's values from the language box, the clock and the time
+    // box; nullopt when the time box holds no time of day.
+    std::optional<query::OnAirQuery> onAirQuery() const;
+    // Shows the window kept in `slot`, brought forward when open, or one made
+    // by `make` (which may give null while that window does not exist yet).
+    template <typename Make>
+    QDialog* showWindow(QPointer<QDialog>& slot, Make make);
+
+    ui::Services m_services;
+    qint16 m_utcOffset = 0;
+    bool m_unloaded = false;
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* Heure = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* Langue = nullptr;
+    QLabel* Label3 = nullptr;
+    QListWidget* ListeRadios = nullptr;
+    QLabel* Label4 = nullptr;
+    QListWidget* FreqBox = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Prog = nullptr;
+    QPushButton* Verifier = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* About = nullptr;
+
+    QPointer<QDialog> m_freqFind;
+    QPointer<QDialog> m_stationFind;
+    QPointer<QDialog> m_chgRecord;
+    QPointer<QDialog> m_about;
+};
+
+} // namespace ui

@@ -1,0 +1,3 @@
+target_sources(kelvoran_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/Menu.cpp
+)

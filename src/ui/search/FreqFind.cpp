@@ -1,0 +1,84 @@
+#include "FreqFind.h"
+
+#include <optional>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "query/RecordTests.h"
+#include "store/Clock.h"
+#include "store/OleDate.h"
+#include "store/Regional.h"
+#include "store/ScheduleStore.h"
+#include "ui/common/ListHelpers.h"
+
+namespace ui {
+
+FreqFind::FreqFind(const ui::Services& services, QWidget* parent)
+    : SearchWindow(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("FreqFind"));
+    setWindowTitle(QStringLiteral("Recherche à partir d'une fréquence"));
+
+    Label1 = new QLabel(QStringLiteral("Frequency to search"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    FreqBox = new QLineEdit(this);
+    FreqBox->setObjectName(QStringLiteral("FreqBox"));
+    FreqBox->setMaxLength(5);
+    FreqBox->setAccessibleName(Label1->text());
+    Label1->setBuddy(FreqBox);
+    Label2 = new QLabel(QStringLiteral("kHz"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Find = new QPushButton(QStringLiteral("Find"), this);
+    Find->setObjectName(QStringLiteral("Find"));
+    Find->setDefault(true);
+    Label4 = new QLabel(QStringLiteral("Stations found"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    StationBox = new QListWidget(this);
+    StationBox->setObjectName(QStringLiteral("StationBox"));
+    StationBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    StationBox->setAccessibleName(Label4->text());
+    Label4->setBuddy(StationBox);
+    // Room for a 110-character line.
+    StationBox->setMinimumSize(StationBox->fontMetrics().averageCharWidth() * 96, 180);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addWidget(FreqBox);
+    top->addWidget(Label2);
+    top->addStretch(1);
+    top->addWidget(Find);
+    FreqBox->setFixedWidth(FreqBox->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(top);
+    layout->addSpacing(8);
+    layout->addWidget(Label4);
+    layout->addWidget(StationBox);
+
+    setTabOrder(FreqBox, Find);
+    setTabOrder(Find, StationBox);
+
+    connect(Find, &QPushButton::clicked, this, [this] { Find_Click(); });
+}
+
+void FreqFind::Find_Click()
+{
+    StationBox->clear();
+    // The box is read once; a text that is no number matches no record.
+    const std::optional<double> freq = m_services.regional.readDecimal(FreqBox->text());
+    const qint64 today = store::ole::dayNumberOf(m_services.clock.today());
+    m_services.store.scanRecords([&](const store::ScheduleRecord& record) {
+        if (freq && query::matchesFrequency(record, *freq, today))
+            insertSorted(StationBox, query::frequencyResultLine(record));
+    });
+    if (StationBox->count() > 0)
+        StationBox->setCurrentRow(0);
+}
+
+} // namespace ui

@@ -1,0 +1,266 @@
+#include "StationFind.h"
+
+#include <algorithm>
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "query/RecordTests.h"
+#include "query/SortOrder.h"
+#include "store/Clock.h"
+#include "store/Cp1252.h"
+#include "store/OleDate.h"
+#include "store/ScheduleStore.h"
+#include "ui/common/ListHelpers.h"
+
+namespace ui {
+
+namespace {
+
+// The width of the hour list: an 84-character line in its font, and the scroll bar.
+constexpr int HourLineLength = 84;
+
+QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A button kept out of sight for good; its place in the layout stays.
+QPushButton* makeHiddenButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    QPushButton* button = makeButton(name, caption, parent);
+    QSizePolicy policy = button->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(policy);
+    button->setHidden(true);
+    return button;
+}
+
+} // namespace
+
+StationFind::StationFind(const ui::Services& services, QWidget* parent)
+    : SearchWindow(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("StationFind"));
+    setWindowTitle(QStringLiteral("Rechercher à partir d'une station"));
+
+    Label1 = new QLabel(QStringLiteral("Name of the station"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    StationN = new QComboBox(this);
+    StationN->setObjectName(QStringLiteral("StationN"));
+    StationN->setEditable(false);
+    StationN->setMinimumContentsLength(40);
+    StationN->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    StationN->setAccessibleName(Label1->text());
+    Label1->setBuddy(StationN);
+    StationN->installEventFilter(this);
+
+    // The hour buttons: light grey, captions in the window-text colour, at
+    // most one pressed.
+    m_hourGroup = new QButtonGroup(this);
+    m_hourGroup->setExclusive(true);
+    QPalette hourPalette = palette();
+    hourPalette.setColor(QPalette::Button, QColor(192, 192, 192));
+    hourPalette.setColor(QPalette::Window, QColor(192, 192, 192));
+    hourPalette.setColor(QPalette::ButtonText, palette().color(QPalette::WindowText));
+    const int hourWidth = fontMetrics().horizontalAdvance(QStringLiteral("00")) +
+                          2 * style()->pixelMetric(QStyle::PM_ButtonMargin) + 6;
+    for (int hour = 0; hour < HourCount; ++hour) {
+        const QString caption = QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
+        QPushButton* button =
+            makeButton(QStringLiteral("PlageHoraire(%1)").arg(hour), caption, this);
+        button->setCheckable(true);
+        button->setPalette(hourPalette);
+        button->setAutoFillBackground(true);
+        button->setFixedWidth(hourWidth);
+        button->setAccessibleName(QStringLiteral("Hour %1").arg(caption));
+        m_hourGroup->addButton(button, hour);
+        PlageHoraire[static_cast<std::size_t>(hour)] = button;
+    }
+
+    ListFreqq = new QListWidget(this);
+    ListFreqq->setObjectName(QStringLiteral("ListFreqq"));
+    ListFreqq->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListFreqq->setFont(fixedPitchFont());
+    ListFreqq->setAccessibleName(QStringLiteral("Schedules in the chosen hour"));
+    ListFreqq->setMinimumSize(
+        QFontMetrics(ListFreqq->font())
+                .horizontalAdvance(QString(HourLineLength, QLatin1Char('0'))) +
+            2 * ListFreqq->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4,
+        200);
+
+    Find = new QPushButton(QStringLiteral("Find"), this);
+    Find->setObjectName(QStringLiteral("Find"));
+    Find->setDefault(true);
+    Command1 =
+        makeHiddenButton(QStringLiteral("Command1"), QStringLiteral("Listen to the jingle"), this);
+    Command2 = makeHiddenButton(QStringLiteral("Command2"),
+                                QStringLiteral("Look at their QSL-cards"), this);
+    Command3 = makeHiddenButton(QStringLiteral("Command3"), QStringLiteral("Change jingle"), this);
+    Command4 =
+        makeHiddenButton(QStringLiteral("Command4"), QStringLiteral("Add new QSL-card"), this);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addWidget(StationN, 1);
+
+    auto* hours = new QHBoxLayout;
+    hours->setSpacing(1);
+    for (QPushButton* button : PlageHoraire)
+        hours->addWidget(button);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(Find);
+    bottom->addStretch(1);
+    bottom->addWidget(Command1);
+    bottom->addWidget(Command2);
+    bottom->addWidget(Command3);
+    bottom->addWidget(Command4);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(top);
+    layout->addLayout(hours);
+    layout->addWidget(ListFreqq);
+    layout->addLayout(bottom);
+
+    QWidget* previous = StationN;
+    for (QPushButton* button : PlageHoraire) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    setTabOrder(previous, ListFreqq);
+    setTabOrder(ListFreqq, Find);
+
+    connect(StationN, &QComboBox::activated, this, [this] { StationN_Click(); });
+    connect(m_hourGroup, &QButtonGroup::idClicked, this,
+            [this](int index) { PlageHoraire_Click(index); });
+    connect(Find, &QPushButton::clicked, this, [this] { Find_Click(); });
+
+    Form_Load();
+}
+
+bool StationFind::eventFilter(QObject* watched, QEvent* event)
+{
+    // Each key event in the station box refreshes once: key down, the typed
+    // character (when the key gives one), key up. The box then handles the key.
+    if (watched == StationN) {
+        if (event->type() == QEvent::KeyPress) {
+            StationN_KeyDown();
+            if (!static_cast<QKeyEvent*>(event)->text().isEmpty())
+                StationN_KeyPress();
+        } else if (event->type() == QEvent::KeyRelease) {
+            StationN_KeyUp();
+        }
+    }
+    return SearchWindow::eventFilter(watched, event);
+}
+
+void StationFind::Form_Load()
+{
+    // Distinct full 52-character station texts, compared byte for byte.
+    QSet<QByteArray> stations;
+    m_services.store.scanRecords([&](const store::ScheduleRecord& record) {
+        stations.insert(QByteArray(record.Station.data(), store::ScheduleRecord::StationWidth));
+    });
+    QStringList names;
+    names.reserve(stations.size());
+    for (const QByteArray& station : std::as_const(stations))
+        names.append(store::cp1252::decode(station));
+    query::sortLines(names);
+    StationN->addItems(names);
+    if (StationN->count() > 0)
+        StationN->setCurrentIndex(0);
+    refreshStation();
+}
+
+void StationFind::StationN_Click()
+{
+    refreshStation();
+}
+
+void StationFind::StationN_KeyDown()
+{
+    refreshStation();
+}
+
+void StationFind::StationN_KeyPress()
+{
+    refreshStation();
+}
+
+void StationFind::StationN_KeyUp()
+{
+    refreshStation();
+}
+
+void StationFind::Find_Click()
+{
+    refreshStation();
+}
+
+void StationFind::refreshStation()
+{
+    EnableHourButtons();
+    ListFreqq->clear();
+}
+
+void StationFind::EnableHourButtons()
+{
+    // Release the pressed hour: an exclusive group keeps one pressed otherwise.
+    m_hourGroup->setExclusive(false);
+    for (QPushButton* button : PlageHoraire) {
+        button->setChecked(false);
+        button->setEnabled(false);
+    }
+    m_hourGroup->setExclusive(true);
+
+    std::array<bool, HourCount> lit{};
+    const QByteArray chosen = StationN->currentIndex() >= 0
+                                  ? store::cp1252::encode(StationN->currentText())
+                                  : QByteArray();
+    const bool anyChosen = chosen.size() == store::ScheduleRecord::StationWidth;
+    m_services.store.scanRecords([&](const store::ScheduleRecord& record) {
+        if (!anyChosen || !std::equal(record.Station.begin(), record.Station.end(), chosen.begin()))
+            return;
+        if (const auto range = query::hourRange(record)) {
+            for (int hour = std::max(range->first, 0); hour <= std::min(range->last, HourCount - 1);
+                 ++hour)
+                lit[static_cast<std::size_t>(hour)] = true;
+        }
+    });
+    for (int hour = 0; hour < HourCount; ++hour)
+        PlageHoraire[static_cast<std::size_t>(hour)]->setEnabled(
+            lit[static_cast<std::size_t>(hour)]);
+}
+
+void StationFind::PlageHoraire_Click(int index)
+{
+    ListFreqq->clear();
+    const qint64 today = store::ole::dayNumberOf(m_services.clock.today());
+    QStringList lines;
+    m_services.store.scanRecords([&](const store::ScheduleRecord& record) {
+        if (query::isOnInHour(record, index, today))
+            lines.append(query::hourLine(record));
+    });
+    // The list keeps the one sort order; sorting once equals inserting each line
+    // at its sorted place.
+    query::sortLines(lines);
+    ListFreqq->addItems(lines);
+    ListFreqq->clearSelection();
+}
+
+} // namespace ui

@@ -1,0 +1,61 @@
+#include "InstallFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ui::install {
+
+FolderResult createFolder(const QString& path)
+{
+    if (!path.isEmpty() && QDir().mkdir(path))
+        return FolderResult::Created;
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isDir() ? FolderResult::Exists : FolderResult::Failed;
+}
+
+QString findFile(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    if (QFileInfo::exists(dir.filePath(name)))
+        return dir.filePath(name);
+    const QStringList matches = dir.entryList(
+        QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& entry : matches) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return dir.filePath(name);
+}
+
+void copyIfMissing(const QString& source, const QString& target)
+{
+    const QFileInfo targetInfo(target);
+    if (QFileInfo::exists(findFile(targetInfo.absolutePath(), targetInfo.fileName())))
+        return;
+    if (!QFileInfo(source).isFile())
+        return;
+    // QFile::copy copies the bytes and the permissions (a program keeps its
+    // run permission) and never replaces an existing file.
+    QFile::copy(source, target);
+}
+
+QString defaultFolder()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\Program Files\\Kelvoran");
+#else
+    return QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("Kelvoran")));
+#endif
+}
+
+QString programCopyName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Kelvo.exe");
+#else
+    return QStringLiteral("Kelvo");
+#endif
+}
+
+} // namespace ui::install

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace ui::install {
+
+// The result of creating one folder level.
+enum class FolderResult
+{
+    Created,
+    Exists,  // a folder of that name was there already
+    Failed,  // any other failure (no parent folder, a file of that name, ...)
+};
+
+// Creates the folder `path`; its parent folder must exist.
+FolderResult createFolder(const QString& path);
+
+// The file named `name` in `folder`: the exact name when it exists, else a file
+// whose name matches it ignoring case, else the exact name (a missing file).
+QString findFile(const QString& folder, const QString& name);
+
+// Copies `source` to `target` byte for byte unless a file of the target's name
+// (ignoring case) exists: an existing target is never overwritten. A missing
+// source is skipped. Nothing is reported.
+void copyIfMissing(const QString& source, const QString& target);
+
+// The installation folder offered by default.
+QString defaultFolder();
+
+// The name the program copy takes in the installation folder.
+QString programCopyName();
+
+} // namespace ui::install

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include "store/ScheduleRecord.h"
+
+namespace testing {
+
+// A record built from readable values; times "HH:mm", days as a mask.
+store::ScheduleRecord makeRecord(const QString& station, quint8 langue, QDate from, QDate until,
+                                 quint8 days, qint16 freq, const QString& start,
+                                 const QString& end, const QString& programme = QString(),
+                                 const QString& zone = QString());
+
+// Every weekday.
+constexpr quint8 AllDays = 254;
+
+// The bytes of a data file holding these records.
+QByteArray fileBytes(const std::vector<store::ScheduleRecord>& records);
+
+// Writes a data file "Kelvo.Dat" with these records into `folder`.
+void writeDataFile(const QString& folder, const std::vector<store::ScheduleRecord>& records);
+
+// The records of the data file in `folder` (a trailing fragment ignored).
+std::vector<store::ScheduleRecord> readDataFile(const QString& folder);
+
+// The raw bytes of a file ("" when missing).
+QByteArray readBytes(const QString& path);
+
+} // namespace testing
