@@ -1,7 +1,8 @@
 # One interface target with the options every target of ours is built with.
 add_library(kelvoran_options INTERFACE)
 target_compile_options(kelvoran_options INTERFACE
-    -Wall -Wextra -Wshadow -Wold-style-cast -Wnon-virtual-dtor)
+    -Wall -Wextra -Wshadow -Wold-style-cast -Wnon-virtual-dtor
+    -Wno-trigraphs)  # "??/??/????" is a text of ours, not a trigraph
 if(KELVORAN_WERROR)
     target_compile_options(kelvoran_options INTERFACE -Werror)
 endif()

@@ -19,7 +19,7 @@ OnAirQuery OnAirQuery::make(int languageIndex, QDate today, int utcSeconds)
 {
     OnAirQuery query;
     query.languageIndex = languageIndex;
-    query.weekday = today.dayOfWeek() % 7 + 1;  // Qt counts Monday 1 .. Sunday 7
+    query.weekday = today.dayOfWeek() % 7 + 1; // Qt counts Monday 1 .. Sunday 7
     query.today = store::ole::dayNumberOf(today);
     query.utcSeconds = utcSeconds;
     return query;

@@ -19,10 +19,10 @@ bool isValidOn(const ScheduleRecord& record, qint64 day);
 // What the on-air test compares a record against.
 struct OnAirQuery
 {
-    int languageIndex = 0;  // 0 "Toutes", 1 "Français" (code 0), 2 "Anglais" (code 1)
-    int weekday = 1;        // of the local date, Sunday 1 .. Saturday 7
-    qint64 today = 0;       // day number of the local date
-    int utcSeconds = 0;     // the time box, seconds of the day
+    int languageIndex = 0; // 0 "Toutes", 1 "Français" (code 0), 2 "Anglais" (code 1)
+    int weekday = 1;       // of the local date, Sunday 1 .. Saturday 7
+    qint64 today = 0;      // day number of the local date
+    int utcSeconds = 0;    // the time box, seconds of the day
 
     static OnAirQuery make(int languageIndex, QDate today, int utcSeconds);
 };

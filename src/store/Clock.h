@@ -10,8 +10,8 @@ class Clock
 {
 public:
     virtual ~Clock() = default;
-    virtual QDate today() const = 0;       // local date
-    virtual QTime timeOfDay() const = 0;   // local time
+    virtual QDate today() const = 0;     // local date
+    virtual QTime timeOfDay() const = 0; // local time
     virtual QTime utcTimeOfDay() const = 0;
 };
 
@@ -26,11 +26,18 @@ public:
 class FixedClock final : public Clock
 {
 public:
-    FixedClock(QDate date, QTime time, QTime utcTime = QTime()) : m_date(date), m_time(time), m_utc(utcTime) {}
+    FixedClock(QDate date, QTime time, QTime utcTime = QTime())
+        : m_date(date), m_time(time), m_utc(utcTime)
+    {
+    }
     QDate today() const override { return m_date; }
     QTime timeOfDay() const override { return m_time; }
     QTime utcTimeOfDay() const override { return m_utc.isValid() ? m_utc : m_time; }
-    void set(QDate date, QTime time) { m_date = date; m_time = time; }
+    void set(QDate date, QTime time)
+    {
+        m_date = date;
+        m_time = time;
+    }
 
 private:
     QDate m_date;

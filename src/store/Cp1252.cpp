@@ -46,7 +46,7 @@ QByteArray encode(QStringView text)
         const char16_t unit = text[i].unicode();
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
             QChar::isLowSurrogate(text[i + 1].unicode())) {
-            ++i;  // one character, one "?"
+            ++i; // one character, one "?"
             bytes.append('?');
             continue;
         }

@@ -31,7 +31,7 @@ bool syncFolder(const QString& folder)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(folder);
-    return true;  // NTFS journals the rename itself
+    return true; // NTFS journals the rename itself
 #else
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)

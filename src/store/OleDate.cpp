@@ -20,7 +20,7 @@ std::optional<qint64> totalSeconds(double value)
     if (value < static_cast<double>(FirstDay) - 1 || value > static_cast<double>(LastDay) + 1)
         return std::nullopt;
     const qint64 seconds = std::llround(value * SecondsPerDay);
-    const qint64 day = seconds / SecondsPerDay;  // toward zero, as OLE dates split
+    const qint64 day = seconds / SecondsPerDay; // toward zero, as OLE dates split
     if (day < FirstDay || day > LastDay)
         return std::nullopt;
     return seconds;

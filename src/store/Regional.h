@@ -44,8 +44,8 @@ public:
 
 private:
     QLocale m_locale;
-    QString m_dateFormat;    // display form, four-digit year
-    bool m_dayFirst = true;  // order of the eight-digit form
+    QString m_dateFormat;   // display form, four-digit year
+    bool m_dayFirst = true; // order of the eight-digit form
     bool m_yearFirst = false;
 };
 

@@ -52,8 +52,7 @@ struct ScheduleRecord
 
 // Stores `text` (already Windows-1252 bytes) left-aligned into `field`, cut to
 // its width or filled up with blanks.
-template <std::size_t N>
-void setFixedText(std::array<char, N>& field, const QByteArray& text);
+template <std::size_t N> void setFixedText(std::array<char, N>& field, const QByteArray& text);
 
 } // namespace store
 
@@ -61,8 +60,7 @@ void setFixedText(std::array<char, N>& field, const QByteArray& text);
 
 namespace store {
 
-template <std::size_t N>
-void setFixedText(std::array<char, N>& field, const QByteArray& text)
+template <std::size_t N> void setFixedText(std::array<char, N>& field, const QByteArray& text)
 {
     const std::size_t n = std::min<std::size_t>(N, static_cast<std::size_t>(text.size()));
     std::copy_n(text.constData(), n, field.begin());

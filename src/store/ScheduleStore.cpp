@@ -18,7 +18,7 @@ const QString ScheduleStore::TempFileName = QStringLiteral("~KV.tmp");
 namespace {
 
 constexpr qint64 RecordSize = ScheduleRecord::Size;
-constexpr qint64 BlockRecords = 4096;  // about 700 KB a read
+constexpr qint64 BlockRecords = 4096; // about 700 KB a read
 
 QString crashed()
 {
@@ -42,7 +42,7 @@ QString ScheduleStore::dataFilePath() const
     if (QFileInfo(dir.filePath(DataFileName)).isFile())
         return dir.filePath(DataFileName);
     const QStringList names = dir.entryList({DataFileName}, QDir::Files | QDir::Hidden,
-                                            QDir::Name);  // name filters ignore case
+                                            QDir::Name); // name filters ignore case
     if (!names.isEmpty())
         return dir.filePath(names.first());
     return dir.filePath(DataFileName);
@@ -56,12 +56,12 @@ Outcome ScheduleStore::open(Mode mode)
     m_file.setFileName(path);
     const QFileInfo info(path);
     if (info.isDir())
-        return Outcome::failure(
-            QStringLiteral("Cannot open the data file %1: it is a folder.").arg(QDir::toNativeSeparators(path)));
+        return Outcome::failure(QStringLiteral("Cannot open the data file %1: it is a folder.")
+                                    .arg(QDir::toNativeSeparators(path)));
 
     if (mode == Mode::ReadOnly) {
         if (!info.exists()) {
-            m_open = true;  // reads as an empty file
+            m_open = true; // reads as an empty file
             return Outcome::success();
         }
         if (!m_file.open(QIODevice::ReadOnly))
@@ -86,7 +86,8 @@ qint32 ScheduleStore::recordCount() const
 {
     if (!m_file.isOpen())
         return 0;
-    return static_cast<qint32>(std::min<qint64>(m_file.size() / RecordSize, std::numeric_limits<qint32>::max() - 1));
+    return static_cast<qint32>(
+        std::min<qint64>(m_file.size() / RecordSize, std::numeric_limits<qint32>::max() - 1));
 }
 
 void ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord&)>& examine)
@@ -110,7 +111,7 @@ void ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord&)>
                 break;
         }
     }
-    ++m_currentRecordNo;  // the read that found the end
+    ++m_currentRecordNo; // the read that found the end
     m_endOfFile = true;
 }
 
@@ -138,9 +139,9 @@ StepAction ScheduleStore::step(WriteStep which) const
 
 Outcome ScheduleStore::fileError(const QString& what, const QFile& file) const
 {
-    return Outcome::failure(QStringLiteral("%1 %2: %3")
-                                .arg(what, QDir::toNativeSeparators(file.fileName()),
-                                     file.errorString()));
+    return Outcome::failure(
+        QStringLiteral("%1 %2: %3")
+            .arg(what, QDir::toNativeSeparators(file.fileName()), file.errorString()));
 }
 
 Outcome ScheduleStore::writeAt(qint64 offset, const QByteArray& bytes, WriteStep writeStep,
@@ -149,6 +150,17 @@ Outcome ScheduleStore::writeAt(qint64 offset, const QByteArray& bytes, WriteStep
     if (!m_open || m_mode != Mode::ReadWrite || !m_file.isOpen())
         return Outcome::failure(QStringLiteral("The data file is not open for writing."));
     const qint64 sizeBefore = m_file.size();
+    // What the write replaces, so that a write that cannot be made durable is undone.
+    const qint64 wholeBefore = sizeBefore - sizeBefore % RecordSize;
+    QByteArray replaced;
+    if (offset < wholeBefore && m_file.seek(offset))
+        replaced = m_file.read(std::min<qint64>(bytes.size(), wholeBefore - offset));
+    const auto undo = [&] {
+        if (!replaced.isEmpty() && m_file.seek(offset))
+            m_file.write(replaced);
+        if (offset + bytes.size() > wholeBefore)
+            m_file.resize(std::max(sizeBefore, offset + replaced.size()));
+    };
 
     switch (step(writeStep)) {
     case StepAction::Continue:
@@ -165,8 +177,7 @@ Outcome ScheduleStore::writeAt(qint64 offset, const QByteArray& bytes, WriteStep
 
     if (!m_file.seek(offset) || m_file.write(bytes) != bytes.size()) {
         const Outcome failure = fileError(QStringLiteral("Cannot write the data file"), m_file);
-        if (offset >= sizeBefore - sizeBefore % RecordSize)
-            m_file.resize(sizeBefore);  // no half-written new record stays behind
+        undo();
         return failure;
     }
 
@@ -174,13 +185,17 @@ Outcome ScheduleStore::writeAt(qint64 offset, const QByteArray& bytes, WriteStep
     case StepAction::Continue:
         break;
     case StepAction::Fail:
+        undo();
         return Outcome::failure(QStringLiteral("Cannot flush the data file to disk."));
     case StepAction::Crash:
     case StepAction::CrashHalfway:
         return Outcome::failure(crashed());
     }
-    if (!syncToDisk(m_file))
-        return fileError(QStringLiteral("Cannot flush the data file"), m_file);
+    if (!syncToDisk(m_file)) {
+        const Outcome failure = fileError(QStringLiteral("Cannot flush the data file"), m_file);
+        undo();
+        return failure;
+    }
     return Outcome::success();
 }
 
@@ -259,7 +274,7 @@ Outcome ScheduleStore::deleteRecords(const std::set<qint32>& recordNos)
     const bool any = std::any_of(recordNos.begin(), recordNos.end(),
                                  [count](qint32 n) { return n >= 1 && n <= count; });
     if (!any)
-        return Outcome::success();  // the rewrite would change nothing
+        return Outcome::success(); // the rewrite would change nothing
     return rewriteWithout(recordNos);
 }
 
@@ -346,7 +361,7 @@ Outcome ScheduleStore::rewriteWithout(const std::set<qint32>& recordNos)
     case StepAction::CrashHalfway:
         return Outcome::failure(crashed());
     }
-    m_file.close();  // a file open elsewhere cannot be replaced on every platform
+    m_file.close(); // a file open elsewhere cannot be replaced on every platform
     QString error;
     const bool renamed = replaceFile(temp.fileName(), dataPath, &error);
     m_file.setFileName(dataPath);
@@ -360,16 +375,18 @@ Outcome ScheduleStore::rewriteWithout(const std::set<qint32>& recordNos)
         return giveUp(Outcome::failure(QStringLiteral("Cannot replace the data file %1: %2")
                                            .arg(QDir::toNativeSeparators(dataPath), error)));
 
+    // The data file is whole from the rename on; flushing the folder only makes
+    // the rename itself durable, so its failure is no failure of the deletion.
     switch (step(WriteStep::FolderFlush)) {
     case StepAction::Continue:
+        syncFolder(m_folder);
         break;
     case StepAction::Fail:
-        return Outcome::failure(QStringLiteral("Cannot flush the data folder."));
+        break;
     case StepAction::Crash:
     case StepAction::CrashHalfway:
         return Outcome::failure(crashed());
     }
-    syncFolder(m_folder);
     return Outcome::success();
 }
 
@@ -377,12 +394,12 @@ std::set<qint32> ScheduleStore::recordsDeletedByLines(const std::vector<qint32>&
                                                       qint32 count)
 {
     std::vector<qint32> numbers = lineNumbers;
-    std::vector<qint32> removed;  // original numbers, ascending
+    std::vector<qint32> removed; // original numbers, ascending
     qint32 remaining = count;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const qint32 deleted = numbers[i];
         if (deleted < 1 || deleted > remaining)
-            continue;  // rewrites the file unchanged
+            continue; // rewrites the file unchanged
         // The deleted record's number before any deletion of this batch.
         qint32 original = deleted;
         for (const qint32 r : removed) {

@@ -19,23 +19,23 @@ class Regional;
 // Steps of the writes at which a test seam may stop or fail the operation.
 enum class WriteStep
 {
-    AppendWrite,     // before the new records are written
-    AppendFlush,     // after the write, before the flush to disk
-    InPlaceWrite,    // before one record is written in place
-    InPlaceFlush,    // after it, before the flush
-    TempWrite,       // before the surviving records go to "~KV.tmp"
-    TempFlush,       // after that write, before its flush
-    Rename,          // before "~KV.tmp" replaces the data file
-    FolderFlush,     // after the rename, before the folder is flushed
+    AppendWrite,  // before the new records are written
+    AppendFlush,  // after the write, before the flush to disk
+    InPlaceWrite, // before one record is written in place
+    InPlaceFlush, // after it, before the flush
+    TempWrite,    // before the surviving records go to "~KV.tmp"
+    TempFlush,    // after that write, before its flush
+    Rename,       // before "~KV.tmp" replaces the data file
+    FolderFlush,  // after the rename, before the folder is flushed
 };
 
 // What the seam tells the operation to do at a step.
 enum class StepAction
 {
     Continue,
-    Fail,          // the step fails as a file-system error would
-    Crash,         // the process "dies": the operation stops at once, no clean-up
-    CrashHalfway,  // as Crash, after writing only part of what the step writes
+    Fail,         // the step fails as a file-system error would
+    Crash,        // the process "dies": the operation stops at once, no clean-up
+    CrashHalfway, // as Crash, after writing only part of what the step writes
 };
 
 // The ten texts and values of one new schedule, as the add window hands them over.
@@ -58,13 +58,13 @@ struct ScheduleTexts
 class ScheduleStore
 {
 public:
-    static const QString DataFileName;  // "Kelvo.Dat"
-    static const QString TempFileName;  // "~KV.tmp"
+    static const QString DataFileName; // "Kelvo.Dat"
+    static const QString TempFileName; // "~KV.tmp"
 
     enum class Mode
     {
-        ReadWrite,  // created empty when missing; a leftover "~KV.tmp" is removed
-        ReadOnly,   // a missing file reads as empty; nothing is ever written
+        ReadWrite, // created empty when missing; a leftover "~KV.tmp" is removed
+        ReadOnly,  // a missing file reads as empty; nothing is ever written
     };
 
     explicit ScheduleStore(QString folder);

@@ -10,8 +10,7 @@
 namespace store {
 
 // The full text of a fixed-width field, filling blanks included.
-template <std::size_t N>
-QString fullText(const std::array<char, N>& field)
+template <std::size_t N> QString fullText(const std::array<char, N>& field)
 {
     return cp1252::decode(field.data(), static_cast<qsizetype>(N));
 }
@@ -19,8 +18,7 @@ QString fullText(const std::array<char, N>& field)
 // The field's text before its first run of two blanks; a field with no such run
 // gives its text without its one trailing blank, if any.
 QString cutAtDoubleSpace(const char* field, qsizetype width);
-template <std::size_t N>
-QString cutAtDoubleSpace(const std::array<char, N>& field)
+template <std::size_t N> QString cutAtDoubleSpace(const std::array<char, N>& field)
 {
     return cutAtDoubleSpace(field.data(), static_cast<qsizetype>(N));
 }

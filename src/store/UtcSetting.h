@@ -13,7 +13,7 @@ namespace store {
 class UtcSetting
 {
 public:
-    static const QString NotSet;  // "99"
+    static const QString NotSet; // "99"
 
     virtual ~UtcSetting() = default;
     // The stored text, or "99" when none is stored.
@@ -26,8 +26,8 @@ public:
 class QSettingsUtcSetting final : public UtcSetting
 {
 public:
-    QSettingsUtcSetting();                             // the user's native store
-    explicit QSettingsUtcSetting(const QString& iniFile);  // a file (tests, tools)
+    QSettingsUtcSetting();                                // the user's native store
+    explicit QSettingsUtcSetting(const QString& iniFile); // a file (tests, tools)
     ~QSettingsUtcSetting() override;
 
     QString read() const override;

@@ -16,7 +16,8 @@ QString lockPathFor(const QString& dataFolder)
     const QString canonical = QFileInfo(dataFolder).absoluteFilePath();
     const QByteArray hash =
         QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("kelvoran-%1.lock").arg(QString::fromLatin1(hash)));
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("kelvoran-%1.lock").arg(QString::fromLatin1(hash)));
 }
 
 } // namespace
@@ -24,7 +25,7 @@ QString lockPathFor(const QString& dataFolder)
 WriterLock::WriterLock(const QString& dataFolder)
     : m_path(lockPathFor(dataFolder)), m_lock(std::make_unique<QLockFile>(m_path))
 {
-    m_lock->setStaleLockTime(0);  // only a dead owner makes it stale
+    m_lock->setStaleLockTime(0); // only a dead owner makes it stale
 }
 
 WriterLock::~WriterLock() = default;

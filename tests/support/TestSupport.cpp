@@ -18,9 +18,8 @@ double timeValue(const QString& text)
 } // namespace
 
 store::ScheduleRecord makeRecord(const QString& station, quint8 langue, QDate from, QDate until,
-                                 quint8 days, qint16 freq, const QString& start,
-                                 const QString& end, const QString& programme,
-                                 const QString& zone)
+                                 quint8 days, qint16 freq, const QString& start, const QString& end,
+                                 const QString& programme, const QString& zone)
 {
     auto record = store::ScheduleRecord::blank();
     store::setFixedText(record.Station, store::cp1252::encode(station));

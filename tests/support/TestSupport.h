@@ -12,8 +12,8 @@ namespace testing {
 
 // A record built from readable values; times "HH:mm", days as a mask.
 store::ScheduleRecord makeRecord(const QString& station, quint8 langue, QDate from, QDate until,
-                                 quint8 days, qint16 freq, const QString& start,
-                                 const QString& end, const QString& programme = QString(),
+                                 quint8 days, qint16 freq, const QString& start, const QString& end,
+                                 const QString& programme = QString(),
                                  const QString& zone = QString());
 
 // Every weekday.

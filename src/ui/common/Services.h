@@ -21,7 +21,7 @@ struct Services
     const store::Regional& regional;
     store::UtcSetting& utcSetting;
     PromptService& prompt;
-    QString programFolder;  // the folder the program runs from
+    QString programFolder; // the folder the program runs from
 };
 
 } // namespace ui
