@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include "Arguments.h"
@@ -62,6 +64,11 @@ int checkArguments(CliContext& context, Arguments& arguments)
 int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
               store::ScheduleStore::Mode mode)
 {
+    if (!QFileInfo(context.dataDir).isDir()) {
+        context.err << "kelvoran-cli: the data folder " << QDir::toNativeSeparators(context.dataDir)
+                    << " is not a folder" << Qt::endl;
+        return ExitDataFile;
+    }
     const store::Outcome opened = scheduleStore.open(mode);
     if (opened)
         return ExitOk;

@@ -73,7 +73,7 @@ int checkArguments(CliContext& context, Arguments& arguments);
 // Prints one line on stderr and gives ExitBadArguments.
 int badArguments(CliContext& context, const QString& message);
 
-// Opens the store of the data folder; on failure prints the reason on stderr and
+// Opens the store of the data folder (which must exist); on failure prints the reason on stderr and
 // gives ExitDataFile, else ExitOk. Read commands use Mode::ReadOnly: a missing
 // file reads as empty and nothing is created.
 int openStore(CliContext& context, store::ScheduleStore& scheduleStore,

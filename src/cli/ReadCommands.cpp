@@ -1,47 +1,287 @@
-// The read-only commands: what the windows show, from the data file.
+// The read-only commands: what the windows show, read from the data file.
+// They open the store read-only: a missing data file reads as empty and
+// nothing is ever written.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 
 #include "Arguments.h"
 #include "Commands.h"
+#include "query/Listings.h"
+#include "query/RecordTests.h"
+#include "store/Clock.h"
+#include "store/OleDate.h"
+#include "store/Regional.h"
+#include "store/ScheduleStore.h"
+#include "store/TextForms.h"
+#include "store/UtcSetting.h"
 
 namespace cli {
 
 namespace {
 
-int notYet(CliContext& context, Arguments& arguments)
+const QString DateForm = QStringLiteral("yyyy-MM-dd");
+
+QJsonArray jsonLines(const QStringList& lines)
+{
+    return QJsonArray::fromStringList(lines);
+}
+
+// Ends the argument reading, then opens the data folder's store read-only.
+int startReading(CliContext& context, Arguments& arguments, store::ScheduleStore& scheduleStore)
 {
     if (const int bad = checkArguments(context, arguments))
         return bad;
-    context.err << "kelvoran-cli: not implemented yet" << Qt::endl;
-    return ExitFailed;
+    return openStore(context, scheduleStore, store::ScheduleStore::Mode::ReadOnly);
+}
+
+// Prints {key: array} or the text lines.
+int printResult(CliContext& context, const QString& key, const QJsonArray& array,
+                const QStringList& lines)
+{
+    if (context.json)
+        printJson(context, QJsonObject{{key, array}});
+    else
+        printLines(context, lines);
+    return ExitOk;
+}
+
+// Prints {"lines": [...]} or the lines, one a line.
+int printLineSet(CliContext& context, const QStringList& lines)
+{
+    return printResult(context, QStringLiteral("lines"), jsonLines(lines), lines);
+}
+
+// The day that --date names, today by default.
+std::optional<QDate> dateOption(CliContext& context, Arguments& arguments)
+{
+    return arguments.dateValue(QStringLiteral("--date"), context.clock.today());
+}
+
+// The UTC time of day that the main window's time box starts with: the local
+// time plus the stored offset, the hour brought into 0..23; the system's UTC
+// time when no offset is stored.
+QTime defaultUtcTime(const CliContext& context)
+{
+    const QString setting = context.utcSetting.read();
+    const std::optional<qint16> offset =
+        setting == store::UtcSetting::NotSet ? std::nullopt : context.regional.readInt16(setting);
+    if (!offset) {
+        const QTime utc = context.clock.utcTimeOfDay();
+        return QTime(utc.hour(), utc.minute());
+    }
+    const QTime local = context.clock.timeOfDay();
+    const int hour = ((local.hour() + *offset) % 24 + 24) % 24;
+    return QTime(hour, local.minute());
 }
 
 int runOnAir(CliContext& context, Arguments& arguments)
 {
-    return notYet(context, arguments);
+    const std::optional<QString> timeText = arguments.value(QStringLiteral("--time"));
+    const std::optional<QString> language = arguments.value(QStringLiteral("--lang"));
+    const std::optional<QDate> day = dateOption(context, arguments);
+    int seconds = 0;
+    if (timeText) {
+        const std::optional<double> time = store::Regional::readTime(*timeText);
+        if (!time)
+            arguments.fail(QStringLiteral("option --time: \"%1\" is no time of the form HH:MM")
+                               .arg(*timeText));
+        seconds = time ? store::ole::secondsOfDay(*time).value_or(0) : 0;
+    } else {
+        seconds = defaultUtcTime(context).msecsSinceStartOfDay() / 1000;
+    }
+    const QStringList languages{QStringLiteral("all"), QStringLiteral("fr"), QStringLiteral("en")};
+    const auto languageIndex = static_cast<int>(language ? languages.indexOf(*language) : 0);
+    if (languageIndex < 0)
+        arguments.fail(QStringLiteral("option --lang: \"%1\" is not all, fr or en").arg(*language));
+    store::ScheduleStore scheduleStore(context.dataDir);
+    if (const int failed = startReading(context, arguments, scheduleStore))
+        return failed;
+
+    const auto query = query::OnAirQuery::make(languageIndex, *day, seconds);
+    const std::vector<query::OnAirStation> stations = query::onAirListing(scheduleStore, query);
+
+    const QString timeOfDay = QTime::fromMSecsSinceStartOfDay(seconds * 1000).toString(u"HH:mm");
+    if (context.json) {
+        QJsonArray list;
+        for (const query::OnAirStation& station : stations)
+            list.append(QJsonObject{{QStringLiteral("station"), station.station},
+                                    {QStringLiteral("lines"), jsonLines(station.frequencies.lines)},
+                                    {QStringLiteral("programme"), station.frequencies.programme}});
+        printJson(context, QJsonObject{{QStringLiteral("date"), day->toString(DateForm)},
+                                       {QStringLiteral("time"), timeOfDay},
+                                       {QStringLiteral("stations"), list}});
+        return ExitOk;
+    }
+    QStringList lines{QStringLiteral("List of stations broadcasting on %1 at %2 UTC")
+                          .arg(day->toString(DateForm), timeOfDay)};
+    for (const query::OnAirStation& station : stations) {
+        lines.append(QString());
+        lines.append(station.station);
+        for (const QString& line : station.frequencies.lines)
+            lines.append(QStringLiteral("  ") + line);
+        lines.append(QStringLiteral("  Program: ") + station.frequencies.programme);
+    }
+    printLines(context, lines);
+    return ExitOk;
 }
+
 int runFreq(CliContext& context, Arguments& arguments)
 {
-    return notYet(context, arguments);
+    const std::optional<QDate> day = dateOption(context, arguments);
+    const std::optional<QString> text = arguments.positional(QStringLiteral("KHZ"));
+    const std::optional<double> freq = text ? context.regional.readDecimal(*text) : std::nullopt;
+    if (text && !freq)
+        arguments.fail(QStringLiteral("KHZ: \"%1\" is no number").arg(*text));
+    store::ScheduleStore scheduleStore(context.dataDir);
+    if (const int failed = startReading(context, arguments, scheduleStore))
+        return failed;
+    return printLineSet(
+        context, query::frequencySearchLines(scheduleStore, *freq, store::ole::dayNumberOf(*day)));
 }
+
 int runStations(CliContext& context, Arguments& arguments)
 {
-    return notYet(context, arguments);
+    store::ScheduleStore scheduleStore(context.dataDir);
+    if (const int failed = startReading(context, arguments, scheduleStore))
+        return failed;
+    const QStringList stations = query::stationSearchNames(scheduleStore);
+    return printResult(context, QStringLiteral("stations"), jsonLines(stations), stations);
 }
+
 int runHours(CliContext& context, Arguments& arguments)
 {
-    return notYet(context, arguments);
+    const std::optional<QString> station = arguments.positional(QStringLiteral("STATION"));
+    store::ScheduleStore scheduleStore(context.dataDir);
+    if (const int failed = startReading(context, arguments, scheduleStore))
+        return failed;
+    const std::array<bool, 24> lit = query::litHours(scheduleStore, *station);
+
+    QJsonArray hours;
+    QStringList lines;
+    for (int hour = 0; hour < 24; ++hour) {
+        if (!lit[static_cast<std::size_t>(hour)])
+            continue;
+        hours.append(hour);
+        lines.append(QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')));
+    }
+    return printResult(context, QStringLiteral("hours"), hours, lines);
 }
+
 int runHour(CliContext& context, Arguments& arguments)
 {
-    return notYet(context, arguments);
+    const std::optional<QDate> day = dateOption(context, arguments);
+    const std::optional<QString> text = arguments.positional(QStringLiteral("H"));
+    const std::optional<int> hour = text ? Arguments::wholeNumber(*text, 0, 23) : std::nullopt;
+    if (text && !hour)
+        arguments.fail(QStringLiteral("H: \"%1\" is no hour 0..23").arg(*text));
+    store::ScheduleStore scheduleStore(context.dataDir);
+    if (const int failed = startReading(context, arguments, scheduleStore))
+        return failed;
+    return printLineSet(context,
+                        query::hourListLines(scheduleStore, *hour, store::ole::dayNumberOf(*day)));
 }
+
 int runList(CliContext& context, Arguments& arguments)
 {
-    return notYet(context, arguments);
+    const std::optional<QString> station = arguments.positional(QStringLiteral("STATION"));
+    store::ScheduleStore scheduleStore(context.dataDir);
+    if (const int failed = startReading(context, arguments, scheduleStore))
+        return failed;
+    const std::vector<query::NumberedLine> lines =
+        query::scheduleListLines(scheduleStore, *station, context.regional);
+
+    if (context.json) {
+        QJsonArray list;
+        for (const query::NumberedLine& line : lines)
+            list.append(QJsonObject{{QStringLiteral("record"), line.recordNo},
+                                    {QStringLiteral("line"), line.line}});
+        printJson(context, QJsonObject{{QStringLiteral("lines"), list}});
+        return ExitOk;
+    }
+    QStringList text;
+    for (const query::NumberedLine& line : lines)
+        text.append(QString::number(line.recordNo) + u'\t' + line.line);
+    printLines(context, text);
+    return ExitOk;
 }
+
+// "HH:mm:ss" of a time value, or nullopt for no time.
+std::optional<QString> dumpTime(double value)
+{
+    const std::optional<int> seconds = store::ole::secondsOfDay(value);
+    if (!seconds)
+        return std::nullopt;
+    return QTime::fromMSecsSinceStartOfDay(*seconds * 1000).toString(u"HH:mm:ss");
+}
+
+// "yyyy-MM-dd" of a day value, or nullopt for no date.
+std::optional<QString> dumpDate(double value)
+{
+    const std::optional<QDate> date = store::ole::toDate(value);
+    if (!date)
+        return std::nullopt;
+    return date->toString(DateForm);
+}
+
+QJsonValue jsonOrNull(const std::optional<QString>& text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+QString languageName(quint8 langue)
+{
+    switch (langue) {
+    case 0:
+        return QStringLiteral("fr");
+    case 1:
+        return QStringLiteral("en");
+    default:
+        return QString::number(langue);
+    }
+}
+
 int runDump(CliContext& context, Arguments& arguments)
 {
-    return notYet(context, arguments);
+    store::ScheduleStore scheduleStore(context.dataDir);
+    if (const int failed = startReading(context, arguments, scheduleStore))
+        return failed;
+
+    QJsonArray records;
+    QStringList lines;
+    scheduleStore.scanRecords([&](const store::ScheduleRecord& record) {
+        const QString station = withoutTrailingBlanks(store::fullText(record.Station));
+        const QString programme = withoutTrailingBlanks(store::fullText(record.ProgName));
+        const QString zone = withoutTrailingBlanks(store::fullText(record.Zone));
+        const std::optional<QString> start = dumpTime(record.STime);
+        const std::optional<QString> end = dumpTime(record.ETime);
+        const std::optional<QString> from = dumpDate(record.SDate);
+        const std::optional<QString> until = dumpDate(record.EDate);
+        const qint32 number = scheduleStore.currentRecordNo();
+        if (context.json) {
+            records.append(QJsonObject{{QStringLiteral("record"), number},
+                                       {QStringLiteral("station"), station},
+                                       {QStringLiteral("programme"), programme},
+                                       {QStringLiteral("zone"), zone},
+                                       {QStringLiteral("freq"), record.Freq},
+                                       {QStringLiteral("start"), jsonOrNull(start)},
+                                       {QStringLiteral("end"), jsonOrNull(end)},
+                                       {QStringLiteral("from"), jsonOrNull(from)},
+                                       {QStringLiteral("until"), jsonOrNull(until)},
+                                       {QStringLiteral("days"), record.Days},
+                                       {QStringLiteral("language"), record.Langue}});
+            return;
+        }
+        const QString noTime = QStringLiteral("??:??:??");
+        const QString noDate = QStringLiteral("????-??-??");
+        lines.append(QStringList{
+            QString::number(number), station, programme, zone, store::frequencyText(record.Freq),
+            start.value_or(noTime), end.value_or(noTime), from.value_or(noDate),
+            until.value_or(noDate), store::daysText(record.Days), languageName(record.Langue)}
+                         .join(u'\t'));
+    });
+    return printResult(context, QStringLiteral("records"), records, lines);
 }
 
 } // namespace

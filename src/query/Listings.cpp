@@ -77,8 +77,8 @@ std::vector<StationKey> distinctStations(store::ScheduleStore& scheduleStore, Ta
 
 QStringList onAirStations(store::ScheduleStore& scheduleStore, const OnAirQuery& query)
 {
-    return sortedStationTexts(
-        distinctStations(scheduleStore, [&](const ScheduleRecord& r) { return isOnAir(r, query); }));
+    return sortedStationTexts(distinctStations(
+        scheduleStore, [&](const ScheduleRecord& r) { return isOnAir(r, query); }));
 }
 
 StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const OnAirQuery& query,
@@ -108,8 +108,8 @@ std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, cons
             return;
         const auto [at, added] = index.emplace(record.Station, stations.size());
         if (added)
-            stations.push_back({store::fullText(record.Station),
-                                {{}, store::fullText(record.ProgName)}});
+            stations.push_back(
+                {store::fullText(record.Station), {{}, store::fullText(record.ProgName)}});
         stations[at->second].frequencies.lines.append(frequencyLine(record));
     });
     for (OnAirStation& station : stations)
@@ -134,7 +134,8 @@ QStringList frequencySearchLines(store::ScheduleStore& scheduleStore, double fre
 
 QStringList stationSearchNames(store::ScheduleStore& scheduleStore)
 {
-    return sortedStationTexts(distinctStations(scheduleStore, [](const ScheduleRecord&) { return true; }));
+    return sortedStationTexts(
+        distinctStations(scheduleStore, [](const ScheduleRecord&) { return true; }));
 }
 
 std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString& station)
@@ -178,8 +179,8 @@ QStringList scheduleListStations(store::ScheduleStore& scheduleStore)
     return names;
 }
 
-std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore, const QString& station,
-                                            const store::Regional& regional)
+std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore,
+                                            const QString& station, const store::Regional& regional)
 {
     std::vector<NumberedLine> lines;
     if (!store::cp1252::canEncode(station)) {

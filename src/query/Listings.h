@@ -42,7 +42,8 @@ struct OnAirStation
     QString station;
     StationFrequencies frequencies;
 };
-std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, const OnAirQuery& query);
+std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore,
+                                       const OnAirQuery& query);
 
 // ---- Frequency search ---------------------------------------------------------
 
@@ -74,7 +75,8 @@ struct NumberedLine
     qint32 recordNo = 0;
     QString line;
 };
-std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore, const QString& station,
+std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore,
+                                            const QString& station,
                                             const store::Regional& regional);
 
 } // namespace query
