@@ -1,0 +1,242 @@
+#include <QtTest>
+
+#include "query/RecordTests.h"
+#include "query/ScheduleListLine.h"
+#include "query/SortOrder.h"
+#include "store/OleDate.h"
+#include "store/Regional.h"
+#include "support/TestSupport.h"
+
+using store::ScheduleRecord;
+
+namespace {
+
+// Thursday 12 March 2026.
+const QDate Today(2026, 3, 12);
+
+ScheduleRecord schedule(const QString& start, const QString& end, qint16 freq = 9999,
+                        QDate from = QDate(2026, 1, 1), QDate until = QDate(2026, 12, 31),
+                        quint8 days = testing::AllDays, quint8 langue = 0)
+{
+    return testing::makeRecord(QStringLiteral("RFI"), langue, from, until, days, freq, start, end,
+                               QStringLiteral("Journal"), QStringLiteral("Afrique"));
+}
+
+int seconds(const QString& time)
+{
+    const QTime t = QTime::fromString(time, QStringLiteral("HH:mm"));
+    return t.hour() * 3600 + t.minute() * 60;
+}
+
+} // namespace
+
+// The record tests and list lines that the windows and the command line share.
+class TestRecordTests : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void onAir_data();
+    void onAir();
+    void linesKeepTheirColumns();
+    void frequencyMatch_data();
+    void frequencyMatch();
+    void hourRange_data();
+    void hourRange();
+    void inHour_data();
+    void inHour();
+    void scheduleListLine();
+    void sortOrder();
+};
+
+void TestRecordTests::onAir_data()
+{
+    QTest::addColumn<ScheduleRecord>("record");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("onAir");
+    const QDate yesterday = Today.addDays(-1);
+    const QDate tomorrow = Today.addDays(1);
+    QTest::newRow("start included") << schedule("10:00", "11:00") << 0 << "10:00" << true;
+    QTest::newRow("last minute") << schedule("10:00", "11:00") << 0 << "10:59" << true;
+    QTest::newRow("end excluded") << schedule("10:00", "11:00") << 0 << "11:00" << false;
+    QTest::newRow("before the start") << schedule("10:00", "11:00") << 0 << "09:59" << false;
+    QTest::newRow("crossing midnight") << schedule("23:00", "01:00") << 0 << "23:30" << false;
+    QTest::newRow("ending at 00:00") << schedule("22:00", "00:00") << 0 << "23:00" << false;
+    QTest::newRow("last day today")
+        << schedule("10:00", "11:00", 9999, yesterday, Today) << 0 << "10:30" << true;
+    QTest::newRow("first day today")
+        << schedule("10:00", "11:00", 9999, Today, tomorrow) << 0 << "10:30" << true;
+    QTest::newRow("ended yesterday")
+        << schedule("10:00", "11:00", 9999, yesterday.addDays(-5), yesterday) << 0 << "10:30"
+        << false;
+    QTest::newRow("starts tomorrow")
+        << schedule("10:00", "11:00", 9999, tomorrow, tomorrow.addDays(5)) << 0 << "10:30" << false;
+    QTest::newRow("Thursday set") << schedule("10:00", "11:00", 9999, QDate(2026, 1, 1),
+                                              QDate(2026, 12, 31), 32)
+                                  << 0 << "10:30" << true;
+    QTest::newRow("all but Thursday")
+        << schedule("10:00", "11:00", 9999, QDate(2026, 1, 1), QDate(2026, 12, 31), 254 - 32) << 0
+        << "10:30" << false;
+    QTest::newRow("French under Français") << schedule("10:00", "11:00") << 1 << "10:30" << true;
+    QTest::newRow("French under Anglais") << schedule("10:00", "11:00") << 2 << "10:30" << false;
+    QTest::newRow("English under Anglais")
+        << schedule("10:00", "11:00", 9999, QDate(2026, 1, 1), QDate(2026, 12, 31), 254, 1) << 2
+        << "10:30" << true;
+    QTest::newRow("language byte 7 under Toutes")
+        << schedule("10:00", "11:00", 9999, QDate(2026, 1, 1), QDate(2026, 12, 31), 254, 7) << 0
+        << "10:30" << true;
+    ScheduleRecord broken = schedule("10:00", "11:00");
+    broken.SDate = std::nan("");
+    QTest::newRow("NaN date") << broken << 0 << "10:30" << false;
+    broken = schedule("10:00", "11:00");
+    broken.STime = -HUGE_VAL;
+    QTest::newRow("infinite time") << broken << 0 << "10:30" << false;
+}
+
+void TestRecordTests::onAir()
+{
+    QFETCH(ScheduleRecord, record);
+    QFETCH(int, language);
+    QFETCH(QString, time);
+    QFETCH(bool, onAir);
+    QCOMPARE(query::isOnAir(record, query::OnAirQuery::make(language, Today, seconds(time))),
+             onAir);
+}
+
+void TestRecordTests::linesKeepTheirColumns()
+{
+    const auto four = schedule("06:30", "07:00", 9999);
+    const auto five = schedule("06:30", "07:00", 10000);
+    QCOMPARE(query::frequencyLine(four),
+             QStringLiteral("Afrique") + QString(25, QLatin1Char(' ')) + "  9999  06:30-07:00");
+    QCOMPARE(query::frequencyLine(five).size(), 51);
+    QCOMPARE(query::frequencyLine(four).size(), 51);
+    QCOMPARE(query::frequencyLine(five).indexOf("  06:30"),
+             query::frequencyLine(four).indexOf("  06:30"));
+
+    QCOMPARE(query::frequencyResultLine(four),
+             QStringLiteral("RFI") + QString(49, QLatin1Char(' ')) +
+                 " at 06:30 - 07:00 SMTWTFS Afrique" + QString(25, QLatin1Char(' ')));
+    QCOMPARE(query::frequencyResultLine(four).size(), 110);
+
+    QCOMPARE(query::hourLine(four),
+             "06:30 - 07:00 SMTWTFS  9999 kHz Journal" + QString(45, QLatin1Char(' ')));
+    QCOMPARE(query::hourLine(five),
+             "06:30 - 07:00 SMTWTFS 10000 kHz Journal" + QString(45, QLatin1Char(' ')));
+    QCOMPARE(query::hourLine(four).size(), 84);
+
+    const auto negative = schedule("06:30", "07:00", -5);
+    QVERIFY(query::hourLine(negative).startsWith("06:30 - 07:00 SMTWTFS  -5 kHz "));
+}
+
+void TestRecordTests::frequencyMatch_data()
+{
+    QTest::addColumn<double>("freq");
+    QTest::addColumn<ScheduleRecord>("record");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("same frequency") << 15400.0 << schedule("10:00", "11:00", 15400) << true;
+    QTest::newRow("not on the air now, still listed")
+        << 15400.0 << schedule("23:00", "01:00", 15400, QDate(2026, 1, 1), QDate(2026, 12, 31), 2)
+        << true;
+    QTest::newRow("valid from today")
+        << 15400.0 << schedule("10:00", "11:00", 15400, Today, Today.addDays(3)) << true;
+    QTest::newRow("valid until today")
+        << 15400.0 << schedule("10:00", "11:00", 15400, Today.addDays(-3), Today) << true;
+    QTest::newRow("ended yesterday")
+        << 15400.0 << schedule("10:00", "11:00", 15400, Today.addDays(-3), Today.addDays(-1))
+        << false;
+    QTest::newRow("other frequency") << 15401.0 << schedule("10:00", "11:00", 15400) << false;
+    QTest::newRow("a fraction") << 15400.5 << schedule("10:00", "11:00", 15400) << false;
+    QTest::newRow("beyond 16 bits") << 80936.0 << schedule("10:00", "11:00", 15400) << false;
+}
+
+void TestRecordTests::frequencyMatch()
+{
+    QFETCH(double, freq);
+    QFETCH(ScheduleRecord, record);
+    QFETCH(bool, matches);
+    QCOMPARE(query::matchesFrequency(record, freq, store::ole::dayNumberOf(Today)), matches);
+}
+
+void TestRecordTests::hourRange_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("first"); // -1: no hour
+    QTest::addColumn<int>("last");
+    QTest::newRow("06:00-07:00") << "06:00"
+                                 << "07:00" << 6 << 6;
+    QTest::newRow("06:30-07:15") << "06:30"
+                                 << "07:15" << 6 << 7;
+    QTest::newRow("05:45-06:00") << "05:45"
+                                 << "06:00" << 5 << 5;
+    QTest::newRow("same full hour") << "06:00"
+                                    << "06:00" << -1 << -1;
+    QTest::newRow("past midnight") << "23:00"
+                                   << "01:00" << -1 << -1;
+    QTest::newRow("ending at 00:00") << "22:00"
+                                     << "00:00" << -1 << -1;
+    QTest::newRow("all day") << "00:00"
+                             << "23:59" << 0 << 23;
+}
+
+void TestRecordTests::hourRange()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    const auto range = query::hourRange(schedule(start, end));
+    QCOMPARE(range.has_value(), first >= 0);
+    if (range) {
+        QCOMPARE(range->first, first);
+        QCOMPARE(range->last, last);
+    }
+}
+
+void TestRecordTests::inHour_data()
+{
+    QTest::addColumn<ScheduleRecord>("record");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("05:00-06:01") << schedule("05:00", "06:01") << true;
+    QTest::newRow("05:00-06:00") << schedule("05:00", "06:00") << false;
+    QTest::newRow("06:59-08:00") << schedule("06:59", "08:00") << true;
+    QTest::newRow("07:00-08:00") << schedule("07:00", "08:00") << false;
+    QTest::newRow("past midnight") << schedule("23:00", "01:00") << false;
+    QTest::newRow("expired") << schedule("06:00", "07:00", 9999, QDate(2025, 1, 1),
+                                         Today.addDays(-1))
+                             << false;
+    QTest::newRow("other weekday, listed all the same")
+        << schedule("06:00", "07:00", 9999, QDate(2026, 1, 1), QDate(2026, 12, 31), 2) << true;
+}
+
+void TestRecordTests::inHour()
+{
+    QFETCH(ScheduleRecord, record);
+    QFETCH(bool, listed);
+    QCOMPARE(query::isOnInHour(record, 6, store::ole::dayNumberOf(Today)), listed);
+}
+
+void TestRecordTests::scheduleListLine()
+{
+    const store::Regional french(QLocale(QLocale::French, QLocale::France));
+    const auto four = schedule("06:30", "07:00", 9999, QDate(2026, 3, 1), QDate(2026, 3, 31), 124);
+    const auto five = schedule("06:30", "07:00", 10000, QDate(2026, 3, 1), QDate(2026, 3, 31), 124);
+    const QString expected =
+        "From 01/03/2026 until 31/03/2026  06:30-07:00 -MTWTF- on  9999 kHz  Journal" +
+        QString(45, QLatin1Char(' '));
+    QCOMPARE(query::scheduleListLine(four, french), expected);
+    QCOMPARE(query::scheduleListLine(five, french).indexOf(" kHz  "), expected.indexOf(" kHz  "));
+}
+
+void TestRecordTests::sortOrder()
+{
+    QStringList lines = {"b", "B", "a", "A", "ab", "Radio", "radio"};
+    query::sortLines(lines);
+    QCOMPARE(lines, (QStringList{"A", "a", "ab", "B", "b", "Radio", "radio"}));
+    QCOMPARE(query::sortedInsertIndex(lines, "a"), 2);
+}
+
+QTEST_GUILESS_MAIN(TestRecordTests)
+#include "tst_recordtests.moc"
