@@ -60,8 +60,7 @@ inline store::ScheduleRecord scheduled(const QString& station, qint16 freq, cons
 }
 
 // Finds a named child or fails the test.
-template <typename T>
-T* child(QObject* window, const QString& name)
+template <typename T> T* child(QObject* window, const QString& name)
 {
     T* found = window->findChild<T*>(name);
     if (!found)

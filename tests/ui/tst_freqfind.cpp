@@ -78,14 +78,14 @@ private Q_SLOTS:
             onFreq(QStringLiteral("begins tomorrow"), 7250, Tomorrow, FarAhead),
             onFreq(QStringLiteral("other frequency"), 7255),
         };
-        QTest::newRow("validity ends included") << validity << QStringLiteral("7250")
-                                                << QStringList{QStringLiteral("from today"),
-                                                               QStringLiteral("today only"),
-                                                               QStringLiteral("until today")};
-        QTest::newRow("leading zeros") << validity << QStringLiteral("07250")
-                                       << QStringList{QStringLiteral("from today"),
-                                                      QStringLiteral("today only"),
-                                                      QStringLiteral("until today")};
+        QTest::newRow("validity ends included")
+            << validity << QStringLiteral("7250")
+            << QStringList{QStringLiteral("from today"), QStringLiteral("today only"),
+                           QStringLiteral("until today")};
+        QTest::newRow("leading zeros")
+            << validity << QStringLiteral("07250")
+            << QStringList{QStringLiteral("from today"), QStringLiteral("today only"),
+                           QStringLiteral("until today")};
 
         // Time of day and weekdays play no part: 10:00 on a Thursday.
         QTest::newRow("off the air now, not on today's weekday")
@@ -100,8 +100,8 @@ private Q_SLOTS:
         const Records near = {onFreq(QStringLiteral("725"), 725),
                               onFreq(QStringLiteral("726"), 726)};
         QTest::newRow("fraction") << near << QStringLiteral("725.5") << QStringList();
-        QTest::newRow("fraction of zero") << near << QStringLiteral("725.0")
-                                          << QStringList{QStringLiteral("725")};
+        QTest::newRow("fraction of zero")
+            << near << QStringLiteral("725.0") << QStringList{QStringLiteral("725")};
         // A number beyond the 16-bit field must not wrap onto a negative frequency.
         QTest::newRow("beyond 32767")
             << Records{onFreq(QStringLiteral("wrapped 40000"), qint16(40000 - 65536)),
@@ -114,8 +114,8 @@ private Q_SLOTS:
         QTest::newRow("negative") << Records{onFreq(QStringLiteral("minus"), -5)}
                                   << QStringLiteral("-5") << QStringList{QStringLiteral("minus")};
         QTest::newRow("no number") << near << QStringLiteral("abc") << QStringList();
-        QTest::newRow("empty box") << Records{onFreq(QStringLiteral("zero"), 0)} << QString()
-                                   << QStringList();
+        QTest::newRow("empty box")
+            << Records{onFreq(QStringLiteral("zero"), 0)} << QString() << QStringList();
         QTest::newRow("empty data file") << Records{} << QStringLiteral("7250") << QStringList();
     }
 

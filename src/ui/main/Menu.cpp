@@ -22,6 +22,8 @@
 #include "store/UtcSetting.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
+#include "ui/search/FreqFind.h"
+#include "ui/search/StationFind.h"
 #include "ui/setup/frmAbout.h"
 #include "ui/setup/frmSetUTC.h"
 
@@ -355,13 +357,13 @@ QDialog* Menu::showWindow(QPointer<QDialog>& slot, Make make)
 void Menu::Command1_Click()
 {
     // The frequency search window.
-    showWindow(m_freqFind, []() -> QDialog* { return nullptr; });
+    showWindow(m_freqFind, [this] { return new FreqFind(m_services); });
 }
 
 void Menu::Command3_Click()
 {
     // The station search window.
-    showWindow(m_stationFind, []() -> QDialog* { return nullptr; });
+    showWindow(m_stationFind, [this] { return new StationFind(m_services); });
 }
 
 void Menu::Command4_Click()

@@ -95,6 +95,8 @@ StationFind::StationFind(const ui::Services& services, QWidget* parent)
     ListFreqq->setObjectName(QStringLiteral("ListFreqq"));
     ListFreqq->setSelectionMode(QAbstractItemView::SingleSelection);
     ListFreqq->setFont(fixedPitchFont());
+    // One line height for all: the list lays out thousands of lines at once.
+    ListFreqq->setUniformItemSizes(true);
     ListFreqq->setAccessibleName(QStringLiteral("Schedules in the chosen hour"));
     ListFreqq->setMinimumSize(
         QFontMetrics(ListFreqq->font())
