@@ -1,5 +1,7 @@
 #include "EibiDays.h"
 
+#include <QList>
+
 namespace eibi {
 
 namespace {
@@ -26,7 +28,7 @@ std::optional<quint8> digitMask(QStringView text)
     for (const QChar c : text) {
         if (c < u'1' || c > u'7')
             return std::nullopt;
-        mask |= bitOf(c.digitValue() % 7 + 1);  // 1 Monday .. 6 Saturday, 7 Sunday
+        mask |= bitOf(c.digitValue() % 7 + 1); // 1 Monday .. 6 Saturday, 7 Sunday
     }
     return mask;
 }

@@ -8,7 +8,7 @@ namespace eibi {
 QDate lastSunday(int year, int month)
 {
     const QDate last(year, month, QDate(year, month, 1).daysInMonth());
-    return last.addDays(-(last.dayOfWeek() % 7));  // dayOfWeek: Monday 1 .. Sunday 7
+    return last.addDays(-(last.dayOfWeek() % 7)); // dayOfWeek: Monday 1 .. Sunday 7
 }
 
 Season::Season(bool summer, int year) : m_summer(summer), m_year(year)
@@ -35,13 +35,14 @@ std::optional<Season> Season::fromFileName(const QString& path)
     QRegularExpressionMatchIterator it = pattern.globalMatch(base);
     std::optional<Season> found;
     while (it.hasNext())
-        found = fromName(it.next().capturedView());  // the last one counts
+        found = fromName(it.next().capturedView()); // the last one counts
     return found;
 }
 
 QString Season::name() const
 {
-    return QStringLiteral("%1%2").arg(m_summer ? u'A' : u'B').arg(m_year % 100, 2, 10, u'0');
+    return QString(QChar(m_summer ? u'A' : u'B')) +
+           QStringLiteral("%1").arg(m_year % 100, 2, 10, QChar(u'0'));
 }
 
 std::optional<QDate> Season::place(int day, int month) const

@@ -1,0 +1,82 @@
+// The import command: a published EiBi short-wave schedule into the data file.
+
+#include <QJsonObject>
+
+#include "Arguments.h"
+#include "Commands.h"
+#include "import/EibiImport.h"
+
+namespace cli {
+
+namespace {
+
+// Exit code when another writer (the running program) holds the data folder,
+// as for the other writing commands.
+constexpr int ExitBusy = 4;
+
+int runImport(CliContext& context, Arguments& arguments)
+{
+    const std::optional<QString> seasonName = arguments.value(QStringLiteral("--season"));
+    const std::optional<QString> languages = arguments.value(QStringLiteral("--languages"));
+    const bool dryRun = arguments.flag(QStringLiteral("--dry-run"));
+    const std::optional<QString> file = arguments.positional(QStringLiteral("FILE"));
+    if (const int bad = checkArguments(context, arguments))
+        return bad;
+
+    std::optional<eibi::Season> season =
+        seasonName ? eibi::Season::fromName(*seasonName) : eibi::Season::fromFileName(*file);
+    if (seasonName && !season)
+        return badArguments(
+            context, QStringLiteral("--season: \"%1\" is no season (A or B and the year: A26, B25)")
+                         .arg(*seasonName));
+    if (!season)
+        return badArguments(context, QStringLiteral("the file name %1 names no season; give it "
+                                                    "with --season (A26, B25, ...)")
+                                         .arg(*file));
+
+    eibi::ImportOptions options{*season};
+    if (languages) {
+        options.french = false;
+        options.english = false;
+        for (const QString& language : languages->split(u',')) {
+            if (language.trimmed() == u"fr")
+                options.french = true;
+            else if (language.trimmed() == u"en")
+                options.english = true;
+            else
+                return badArguments(
+                    context,
+                    QStringLiteral("--languages: \"%1\" is neither fr nor en").arg(language));
+        }
+    }
+
+    const eibi::ImportRun run = eibi::importFile(*file, context.dataDir, options, dryRun);
+    switch (run.failure) {
+    case eibi::ImportRun::Failure::None:
+        break;
+    case eibi::ImportRun::Failure::Input:
+        context.err << "kelvoran-cli: " << run.message << "; nothing written" << Qt::endl;
+        return ExitFailed;
+    case eibi::ImportRun::Failure::Locked:
+        context.err << "kelvoran-cli: the data file is in use by a running Kelvoran (or another "
+                       "write); close it and try again; nothing written"
+                    << Qt::endl;
+        return ExitBusy;
+    case eibi::ImportRun::Failure::DataFile:
+        context.err << "kelvoran-cli: " << run.message << Qt::endl;
+        return ExitDataFile;
+    }
+    if (context.json)
+        printJson(context, run.summary.toJson());
+    else
+        printLines(context, run.summary.lines());
+    return ExitOk;
+}
+
+} // namespace
+
+static const Registration registerImport{
+    QStringLiteral("import"), runImport,
+    QStringLiteral("FILE [--season A26|B25|...] [--languages fr,en] [--dry-run]")};
+
+} // namespace cli

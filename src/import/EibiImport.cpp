@@ -1,0 +1,404 @@
+#include "EibiImport.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QFile>
+#include <QJsonArray>
+
+#include "EibiDays.h"
+#include "EibiRows.h"
+#include "TargetAreas.h"
+#include "store/Cp1252.h"
+#include "store/OleDate.h"
+#include "store/ScheduleStore.h"
+#include "store/WriterLock.h"
+
+namespace eibi {
+
+QString reason::daysForm(QStringView form)
+{
+    return QStringLiteral("days \"%1\"").arg(form);
+}
+
+namespace {
+
+constexpr int MinutesPerDay = 24 * 60;
+constexpr int HighestFrequency = 30000;
+
+// "HHMM" as minutes of the day; "2400" (the end of the day) as 1440.
+std::optional<int> readClock(QStringView text)
+{
+    if (text.size() != 4 ||
+        !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const int hours = text.first(2).toInt();
+    const int minutes = text.last(2).toInt();
+    if (minutes > 59 || hours > 24 || (hours == 24 && minutes != 0))
+        return std::nullopt;
+    return hours * 60 + minutes;
+}
+
+struct Times
+{
+    int start = 0; // minutes of the day
+    int end = 0;   // minutes of the day; 1440 for the end of the day
+};
+
+// "HHMM-HHMM". An end of "2400" or "0000" is the end of the day.
+std::optional<Times> readTimes(QStringView text)
+{
+    if (text.size() != 9 || text.at(4) != u'-')
+        return std::nullopt;
+    const std::optional<int> start = readClock(text.first(4));
+    const std::optional<int> end = readClock(text.last(4));
+    if (!start || !end || *start == MinutesPerDay)
+        return std::nullopt;
+    return Times{*start, *end == 0 ? MinutesPerDay : *end};
+}
+
+// The persistence code without the 90 that marks a utility station; nullopt for
+// an unknown code. Empty is 0 (undefined).
+std::optional<int> readPersistence(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    int code = text.toInt(&ok);
+    if (!ok || code < 0)
+        return std::nullopt;
+    if (code >= 90)
+        code -= 90;
+    if (code > 8)
+        return std::nullopt;
+    return code;
+}
+
+// A start or stop field "DDMM" placed in the season's years, a last-heard mark
+// "[MMYY]" behind it ignored; `fallback` when the field holds no date.
+std::optional<QDate> readDate(QStringView text, const Season& season, QDate fallback)
+{
+    if (text.endsWith(u']') && text.size() >= 6 && text.at(text.size() - 6) == u'[')
+        text.chop(6);
+    if (text.isEmpty())
+        return fallback;
+    if (text.size() != 4)
+        return std::nullopt;
+    bool dayOk = false;
+    bool monthOk = false;
+    const int day = text.first(2).toInt(&dayOk);
+    const int month = text.last(2).toInt(&monthOk);
+    if (!dayOk || !monthOk)
+        return std::nullopt;
+    return season.place(day, month);
+}
+
+double timeValue(int minutes)
+{
+    return store::ole::fromTime(minutes / 60, minutes % 60);
+}
+
+std::string keyOf(const store::ScheduleRecord& record)
+{
+    std::string key(store::ScheduleRecord::Size, '\0');
+    record.toBytes(key.data());
+    return key;
+}
+
+} // namespace
+
+EibiImport::EibiImport(ImportOptions options)
+    : m_options(std::move(options)), m_numbers(QLocale::c())
+{
+    m_summary.season = m_options.season.name();
+    m_summary.firstDay = m_options.season.firstDay();
+    m_summary.lastDay = m_options.season.lastDay();
+}
+
+void EibiImport::addExisting(const store::ScheduleRecord& record)
+{
+    m_inFile.insert(keyOf(record));
+}
+
+store::Outcome EibiImport::read(const QByteArray& fileBytes)
+{
+    RowReader reader(fileBytes);
+    if (const store::Outcome header = reader.readHeader(); !header)
+        return header;
+    Row row;
+    while (reader.next(row))
+        readRow(row);
+    return store::Outcome::success();
+}
+
+void EibiImport::skip(const QString& why)
+{
+    for (SkipCount& count : m_skipCounts) {
+        if (count.reason == why) {
+            ++count.rows;
+            return;
+        }
+    }
+    m_skipCounts.push_back({why, 1});
+}
+
+void EibiImport::malformed(const Row& row, const QString& why)
+{
+    skip(reason::Malformed);
+    ++m_summary.malformedRows;
+    if (m_summary.firstMalformed.size() < ImportSummary::MalformedShown)
+        m_summary.firstMalformed.push_back({row.lineNo, why, row.text.toString()});
+}
+
+void EibiImport::readRow(const Row& row)
+{
+    ++m_summary.rowsRead;
+    if (!row.hasColumnCount())
+        return malformed(
+            row,
+            QStringLiteral("%1 fields instead of %2").arg(row.fields.size()).arg(int(ColumnCount)));
+    const auto field = [&row](Column column) { return row.fields.at(column).trimmed(); };
+
+    // Malformed rows first: nothing of them is guessed at.
+    const std::optional<double> khz = m_numbers.readDecimal(field(Khz));
+    if (!khz || *khz <= 0)
+        return malformed(row,
+                         QStringLiteral("frequency \"%1\" is no number of kHz").arg(field(Khz)));
+    const std::optional<Times> times = readTimes(field(Time));
+    if (!times)
+        return malformed(row, QStringLiteral("time \"%1\" is not HHMM-HHMM").arg(field(Time)));
+    const std::optional<int> persistence = readPersistence(field(Persistence));
+    if (!persistence)
+        return malformed(row,
+                         QStringLiteral("persistence \"%1\" is unknown").arg(field(Persistence)));
+    QDate firstDay = m_options.season.firstDay();
+    QDate lastDay = m_options.season.lastDay();
+    if (*persistence == 6) {
+        const std::optional<QDate> from = readDate(field(StartDate), m_options.season, firstDay);
+        const std::optional<QDate> until = readDate(field(StopDate), m_options.season, lastDay);
+        if (!from)
+            return malformed(row,
+                             QStringLiteral("start date \"%1\" is not DDMM").arg(field(StartDate)));
+        if (!until)
+            return malformed(row,
+                             QStringLiteral("stop date \"%1\" is not DDMM").arg(field(StopDate)));
+        if (*until < *from)
+            return malformed(row, QStringLiteral("stop date before start date"));
+        firstDay = *from;
+        lastDay = *until;
+    }
+
+    // Then the rows the data file cannot hold or that are not wanted.
+    const QList<QStringView> languages = field(Language).split(u',');
+    const auto speaks = [&languages](QStringView code) {
+        return std::any_of(languages.begin(), languages.end(),
+                           [code](QStringView l) { return l.trimmed() == code; });
+    };
+    quint8 langue = 0;
+    if (speaks(u"F"))
+        langue = 0;
+    else if (speaks(u"E"))
+        langue = 1;
+    else
+        return skip(reason::OtherLanguage);
+    if (!(langue == 0 ? m_options.french : m_options.english))
+        return skip(reason::LanguageNotChosen);
+    if (*persistence == 8)
+        return skip(reason::Inactive);
+    if (*persistence == 4 && m_options.season.isSummer())
+        return skip(reason::WinterOnly);
+    if (*persistence == 5 && !m_options.season.isSummer())
+        return skip(reason::SummerOnly);
+    if (*khz > HighestFrequency)
+        return skip(reason::AboveRange);
+    const std::optional<quint8> days = daysMask(field(Days));
+    if (!days)
+        return skip(reason::daysForm(field(Days)));
+
+    store::ScheduleRecord record = store::ScheduleRecord::blank();
+    store::setFixedText(record.Station, store::cp1252::encode(field(Station)));
+    const QStringView itu = field(Itu);
+    const QStringView site = field(Remarks);
+    QString programme = itu.toString();
+    if (!site.isEmpty()) {
+        programme += programme.isEmpty() ? QStringLiteral("site ") : QStringLiteral(", site ");
+        programme += site;
+    }
+    store::setFixedText(record.ProgName, store::cp1252::encode(programme));
+    store::setFixedText(record.Zone, store::cp1252::encode(targetName(field(Target))));
+    record.Langue = langue;
+    record.Freq = static_cast<qint16>(*m_numbers.readWholeNumber(field(Khz), 0, HighestFrequency));
+    record.Days = *days;
+    record.STime = timeValue(times->start);
+    record.SDate = store::ole::fromDate(firstDay);
+    record.EDate = store::ole::fromDate(lastDay);
+
+    std::vector<store::ScheduleRecord> parts;
+    if (times->end >= times->start) {
+        record.ETime = timeValue(std::min(times->end, MinutesPerDay - 1));
+        parts.push_back(record);
+    } else {
+        // Across midnight: to 23:59 on the row's days, then from 00:00 on the
+        // days after, each valid one day later.
+        record.ETime = timeValue(MinutesPerDay - 1);
+        parts.push_back(record);
+        record.STime = timeValue(0);
+        record.ETime = timeValue(times->end);
+        record.Days = followingDays(*days);
+        record.SDate = store::ole::fromDate(firstDay.addDays(1));
+        record.EDate = store::ole::fromDate(lastDay.addDays(1));
+        parts.push_back(record);
+    }
+
+    int added = 0;
+    bool seenInFile = false;
+    for (const store::ScheduleRecord& part : parts) {
+        std::string key = keyOf(part);
+        if (m_inFile.count(key) != 0) {
+            seenInFile = true;
+            continue;
+        }
+        if (!m_produced.insert(std::move(key)).second)
+            continue;
+        m_records.push_back(part);
+        ++added;
+    }
+    if (added == 0)
+        return skip(seenInFile ? reason::InDataFile : reason::EarlierRow);
+    ++m_summary.rowsImported;
+    m_summary.records += added;
+}
+
+ImportSummary EibiImport::summary() const
+{
+    ImportSummary summary = m_summary;
+    summary.skipped = m_skipCounts;
+    std::stable_sort(summary.skipped.begin(), summary.skipped.end(),
+                     [](const SkipCount& a, const SkipCount& b) { return a.rows > b.rows; });
+    return summary;
+}
+
+int ImportSummary::rowsSkipped() const
+{
+    int rows = 0;
+    for (const SkipCount& count : skipped)
+        rows += count.rows;
+    return rows;
+}
+
+int ImportSummary::skippedFor(const QString& why) const
+{
+    for (const SkipCount& count : skipped) {
+        if (count.reason == why)
+            return count.rows;
+    }
+    return 0;
+}
+
+QStringList ImportSummary::lines() const
+{
+    QStringList lines;
+    lines << QStringLiteral("Season %1: %2 to %3")
+                 .arg(season, firstDay.toString(Qt::ISODate), lastDay.toString(Qt::ISODate));
+    lines << QStringLiteral("Rows read: %1").arg(rowsRead);
+    if (dryRun)
+        lines << QStringLiteral("Records to write: %1, from %2 rows (dry run: nothing written)")
+                     .arg(records)
+                     .arg(rowsImported);
+    else
+        lines << QStringLiteral("Records written: %1, from %2 rows").arg(records).arg(rowsImported);
+    lines << QStringLiteral("Rows skipped: %1").arg(rowsSkipped());
+    const int width = skipped.empty() ? 1 : int(QString::number(skipped.front().rows).size());
+    for (const SkipCount& count : skipped)
+        lines << QStringLiteral("  %1  %2").arg(count.rows, width).arg(count.reason);
+    if (malformedRows > 0) {
+        lines << QStringLiteral("Malformed rows: %1%2")
+                     .arg(malformedRows)
+                     .arg(malformedRows > int(firstMalformed.size())
+                              ? QStringLiteral(", the first %1:").arg(firstMalformed.size())
+                              : QStringLiteral(":"));
+        for (const MalformedRow& row : firstMalformed)
+            lines << QStringLiteral("  line %1: %2: %3").arg(row.lineNo).arg(row.reason, row.text);
+    }
+    return lines;
+}
+
+QJsonObject ImportSummary::toJson() const
+{
+    QJsonArray skippedRows;
+    for (const SkipCount& count : skipped)
+        skippedRows.append(QJsonObject{{QStringLiteral("reason"), count.reason},
+                                       {QStringLiteral("rows"), count.rows}});
+    QJsonArray malformed;
+    for (const MalformedRow& row : firstMalformed)
+        malformed.append(QJsonObject{{QStringLiteral("line"), row.lineNo},
+                                     {QStringLiteral("reason"), row.reason},
+                                     {QStringLiteral("text"), row.text}});
+    return QJsonObject{
+        {QStringLiteral("season"), season},
+        {QStringLiteral("firstDay"), firstDay.toString(Qt::ISODate)},
+        {QStringLiteral("lastDay"), lastDay.toString(Qt::ISODate)},
+        {QStringLiteral("dryRun"), dryRun},
+        {QStringLiteral("rowsRead"), rowsRead},
+        {QStringLiteral("rowsImported"), rowsImported},
+        {QStringLiteral("records"), records},
+        {QStringLiteral("rowsSkipped"), rowsSkipped()},
+        {QStringLiteral("skipped"), skippedRows},
+        {QStringLiteral("malformedRows"), malformedRows},
+        {QStringLiteral("firstMalformed"), malformed},
+    };
+}
+
+ImportRun importFile(const QString& csvPath, const QString& dataFolder,
+                     const ImportOptions& options, bool dryRun)
+{
+    ImportRun run;
+    const auto fail = [&run](ImportRun::Failure failure, const QString& message) {
+        run.failure = failure;
+        run.message = message;
+        return run;
+    };
+
+    QFile csv(csvPath);
+    if (!csv.open(QIODevice::ReadOnly))
+        return fail(ImportRun::Failure::Input,
+                    QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()));
+    const QByteArray bytes = csv.readAll();
+    if (csv.error() != QFileDevice::NoError)
+        return fail(ImportRun::Failure::Input,
+                    QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()));
+    // The header first, so that a file of another kind leaves the data folder alone.
+    const qsizetype firstLineEnd = bytes.indexOf('\n');
+    if (const store::Outcome header =
+            RowReader(firstLineEnd < 0 ? bytes : bytes.left(firstLineEnd)).readHeader();
+        !header)
+        return fail(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + header.message());
+
+    store::WriterLock lock(dataFolder);
+    if (!dryRun && !lock.tryLock())
+        return fail(ImportRun::Failure::Locked,
+                    QStringLiteral("the data folder %1 is in use by Kelvoran or another import; "
+                                   "close the program and try again")
+                        .arg(dataFolder));
+    store::ScheduleStore scheduleStore(dataFolder);
+    const store::Outcome opened = scheduleStore.open(
+        dryRun ? store::ScheduleStore::Mode::ReadOnly : store::ScheduleStore::Mode::ReadWrite);
+    if (!opened)
+        return fail(ImportRun::Failure::DataFile, opened.message());
+
+    EibiImport eibiImport(options);
+    scheduleStore.scanRecords(
+        [&eibiImport](const store::ScheduleRecord& r) { eibiImport.addExisting(r); });
+    if (const store::Outcome read = eibiImport.read(bytes); !read)
+        return fail(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + read.message());
+    if (!dryRun && !eibiImport.records().empty()) {
+        if (const store::Outcome written = scheduleStore.appendRecords(eibiImport.records());
+            !written)
+            return fail(ImportRun::Failure::DataFile, written.message());
+    }
+    run.summary = eibiImport.summary();
+    run.summary.dryRun = dryRun;
+    return run;
+}
+
+} // namespace eibi

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <QDate>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include "Season.h"
+#include "store/Outcome.h"
+#include "store/Regional.h"
+#include "store/ScheduleRecord.h"
+
+namespace eibi {
+
+struct Row;
+
+struct ImportOptions
+{
+    Season season;
+    bool french = true;
+    bool english = true;
+};
+
+struct MalformedRow
+{
+    int lineNo = 0;
+    QString reason;
+    QString text;
+};
+
+struct SkipCount
+{
+    QString reason;
+    int rows = 0;
+};
+
+// What an import read, wrote and left out.
+struct ImportSummary
+{
+    static constexpr int MalformedShown = 5;
+
+    QString season;
+    QDate firstDay;
+    QDate lastDay;
+    int rowsRead = 0;
+    int rowsImported = 0; // rows that gave at least one record
+    int records = 0;      // records written (to write, in a dry run)
+    bool dryRun = false;
+    std::vector<SkipCount> skipped; // largest count first
+    int malformedRows = 0;
+    std::vector<MalformedRow> firstMalformed; // the first MalformedShown
+
+    int rowsSkipped() const;
+    int skippedFor(const QString& reason) const; // 0 when none
+    // The summary as lines of text, and as one JSON object.
+    QStringList lines() const;
+    QJsonObject toJson() const;
+};
+
+// Reasons for which a row gives no record, as the summary names them. A row is
+// counted under the first that applies, in this order: malformed; language;
+// persistence; frequency; days; duplicate.
+namespace reason {
+inline const QString Malformed = QStringLiteral("malformed row");
+inline const QString OtherLanguage = QStringLiteral("language neither French nor English");
+inline const QString LanguageNotChosen = QStringLiteral("language not chosen (--languages)");
+inline const QString Inactive = QStringLiteral("persistence 8 (inactive)");
+inline const QString WinterOnly = QStringLiteral("persistence 4 (winter only) in a summer season");
+inline const QString SummerOnly = QStringLiteral("persistence 5 (summer only) in a winter season");
+inline const QString AboveRange = QStringLiteral("frequency above 30000 kHz");
+inline const QString InDataFile = QStringLiteral("already in the data file");
+inline const QString EarlierRow = QStringLiteral("same record as an earlier row");
+// An irregular days form, counted under the form itself: days "irr".
+QString daysForm(QStringView form);
+} // namespace reason
+
+// Turns the rows of an EiBi schedule file into schedule records for the data
+// file. One record per broadcast; a broadcast crossing midnight gives two, the
+// second on the following days. A record equal, byte for byte, to one already in
+// the data file or to one an earlier row gave is left out.
+class EibiImport
+{
+public:
+    explicit EibiImport(ImportOptions options);
+
+    // A record of the data file: an equal one is not imported again.
+    void addExisting(const store::ScheduleRecord& record);
+
+    // Reads the whole file. Fails, keeping no record, when it is not an EiBi
+    // schedule file (its header line); a malformed row is only left out.
+    store::Outcome read(const QByteArray& fileBytes);
+
+    const std::vector<store::ScheduleRecord>& records() const { return m_records; }
+    ImportSummary summary() const;
+
+private:
+    void readRow(const Row& row);
+    void skip(const QString& why);
+    void malformed(const Row& row, const QString& why);
+
+    ImportOptions m_options;
+    store::Regional m_numbers; // the file's numbers: "." before the fraction
+    std::unordered_set<std::string> m_inFile;
+    std::unordered_set<std::string> m_produced;
+    std::vector<store::ScheduleRecord> m_records;
+    ImportSummary m_summary;
+    std::vector<SkipCount> m_skipCounts;
+};
+
+// How an import of a file into a data folder ended.
+struct ImportRun
+{
+    enum class Failure
+    {
+        None,
+        Input,    // the schedule file cannot be read or is not an EiBi file
+        Locked,   // the program (or another writer) holds the data folder
+        DataFile, // the data file cannot be opened or written
+    };
+    Failure failure = Failure::None;
+    QString message;       // for a failure
+    ImportSummary summary; // for a success
+};
+
+// Imports the EiBi schedule file `csvPath` into the data file of `dataFolder`,
+// holding the folder's writer lock, all new records in one write. A dry run
+// reads the data file (if any) and writes nothing.
+ImportRun importFile(const QString& csvPath, const QString& dataFolder,
+                     const ImportOptions& options, bool dryRun);
+
+} // namespace eibi
