@@ -21,8 +21,7 @@ QString markProblem(QStringView text)
 }
 
 // The box's "#" test, then its own check.
-template <typename Check>
-QString boxProblem(QStringView text, Check check)
+template <typename Check> QString boxProblem(QStringView text, Check check)
 {
     const QString marked = markProblem(text);
     return marked.isEmpty() ? check(text) : marked;
@@ -96,8 +95,8 @@ bool isFilled(const RowTexts& row)
 
 void copyEmptyFrom(RowTexts& row, const RowTexts& above)
 {
-    for (auto member :
-         {&RowTexts::freq, &RowTexts::start, &RowTexts::end, &RowTexts::programme, &RowTexts::zone}) {
+    for (auto member : {&RowTexts::freq, &RowTexts::start, &RowTexts::end, &RowTexts::programme,
+                        &RowTexts::zone}) {
         if ((row.*member).isEmpty())
             row.*member = above.*member;
     }
@@ -173,12 +172,13 @@ AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
             return refused(refuse(Field::Start, QStringLiteral("is empty"), rowIndex));
         if (row.end.isEmpty())
             return refused(refuse(Field::End, QStringLiteral("is empty"), rowIndex));
-        const store::ScheduleTexts texts{form.station, static_cast<quint8>(form.langue),
+        const store::ScheduleTexts texts{form.station,  static_cast<quint8>(form.langue),
                                          form.firstDay, form.lastDay,
                                          form.days,     row.freq,
                                          row.start,     row.end,
                                          row.programme, row.zone};
-        std::optional<store::ScheduleRecord> record = store::ScheduleStore::convert(texts, regional);
+        std::optional<store::ScheduleRecord> record =
+            store::ScheduleStore::convert(texts, regional);
         if (!record)
             return refused(refuse(Field::Record, QStringLiteral("does not convert"), rowIndex));
         plan.records.push_back(*record);
@@ -188,9 +188,9 @@ AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
 
 // ---- Updating -------------------------------------------------------------------
 
-std::variant<store::ScheduleRecord, Refusal>
-applyUpdate(const store::ScheduleRecord& loaded, const UpdateEdits& edits,
-            const store::Regional& regional)
+std::variant<store::ScheduleRecord, Refusal> applyUpdate(const store::ScheduleRecord& loaded,
+                                                         const UpdateEdits& edits,
+                                                         const store::Regional& regional)
 {
     const auto given = [](const std::optional<QString>& text) -> QStringView {
         return text ? QStringView(*text) : QStringView();
@@ -249,6 +249,11 @@ applyUpdate(const store::ScheduleRecord& loaded, const UpdateEdits& edits,
         if (*edits.langue != 0 && *edits.langue != 1)
             return refuse(Field::Langue, QStringLiteral("no language chosen"));
         record.Langue = static_cast<quint8>(*edits.langue);
+    }
+    if (edits.station) {
+        if (edits.station->isEmpty())
+            return refuse(Field::Station, QStringLiteral("is empty"));
+        store::setFixedText(record.Station, store::cp1252::encode(*edits.station));
     }
     if (edits.programme)
         store::setFixedText(record.ProgName, store::cp1252::encode(*edits.programme));

@@ -20,9 +20,9 @@ namespace query {
 // passes; a window writes the box's marker over a refused text.
 
 // Written over a refused frequency or time box.
-extern const QString NumberMarker;  // "#####"
+extern const QString NumberMarker; // "#####"
 // Written over a refused date box.
-extern const QString DateMarker;  // "##########"
+extern const QString DateMarker; // "##########"
 
 // A 16-bit signed whole number not above 30000; an empty box passes.
 QString frequencyBoxProblem(QStringView text, const store::Regional& regional);
@@ -54,7 +54,7 @@ enum class Field
 struct Refusal
 {
     Field field = Field::Station;
-    int row = -1;  // the row of the add window, -1 for the fields outside the rows
+    int row = -1; // the row of the add window, -1 for the fields outside the rows
     QString reason;
 };
 
@@ -74,25 +74,25 @@ struct RowTexts
 struct AddForm
 {
     QString station;
-    int langue = -1;  // position of the chosen language, -1 for none
+    int langue = -1; // position of the chosen language, -1 for none
     QString firstDay;
     QString lastDay;
     int days = 0;
-    std::vector<RowTexts> rows;  // top row first
+    std::vector<RowTexts> rows; // top row first
 };
 
 struct AddPlan
 {
     enum class Verdict
     {
-        Refused,    // the one error message; nothing written, no box changed
-        SilentEnd,  // the first row is filled but incomplete: nothing written, nothing shown
-        Ready,      // write `records` (possibly none), then confirm
+        Refused,   // the one error message; nothing written, no box changed
+        SilentEnd, // the first row is filled but incomplete: nothing written, nothing shown
+        Ready,     // write `records` (possibly none), then confirm
     };
     Verdict verdict = Verdict::Refused;
-    Refusal refusal;                             // when Refused
-    std::vector<RowTexts> rows;                  // when Ready: the rows after copying
-    std::vector<store::ScheduleRecord> records;  // when Ready: one per written row
+    Refusal refusal;                            // when Refused
+    std::vector<RowTexts> rows;                 // when Ready: the rows after copying
+    std::vector<store::ScheduleRecord> records; // when Ready: one per written row
 };
 
 // Whether a first row without a programme name ends the save silently (the add
@@ -114,7 +114,8 @@ AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
 // The fields an update replaces; a field left empty (nullopt) keeps the loaded value.
 struct UpdateEdits
 {
-    std::optional<int> langue;  // -1: none chosen
+    std::optional<QString> station; // the update window never gives one
+    std::optional<int> langue;      // -1: none chosen
     std::optional<QString> firstDay;
     std::optional<QString> lastDay;
     std::optional<int> days;
@@ -127,9 +128,9 @@ struct UpdateEdits
 
 // The loaded record with the edited fields converted into it, or why not. The
 // checks run in the update window's order: days and dates, frequency, start,
-// end, then the language; the station is always kept.
-std::variant<store::ScheduleRecord, Refusal>
-applyUpdate(const store::ScheduleRecord& loaded, const UpdateEdits& edits,
-            const store::Regional& regional);
+// end, then the language and the station.
+std::variant<store::ScheduleRecord, Refusal> applyUpdate(const store::ScheduleRecord& loaded,
+                                                         const UpdateEdits& edits,
+                                                         const store::Regional& regional);
 
 } // namespace query

@@ -2,11 +2,9 @@
 
 #include <array>
 
-#include <QDialog>
-#include <QPointer>
-
 #include "query/EntryChecks.h"
 #include "ui/common/Services.h"
+#include "ui/edit/EditWindow.h"
 
 class QComboBox;
 class QLabel;
@@ -17,7 +15,7 @@ namespace ui {
 
 // "Add a schedule": up to ten new schedules of one station at once. The window
 // that opened it is enabled again when this window unloads.
-class AddRecord : public QDialog
+class AddRecord : public EditWindow
 {
 public:
     static constexpr int Rows = 10;
@@ -26,11 +24,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load();
-    void Form_Unload();
     void F_LostFocus(int index);
     void D_LostFocus(int index);
     void A_LostFocus(int index);
@@ -41,15 +37,12 @@ private:
 
     // Every box's own check, as on leaving it.
     void checkAllBoxes();
-    int daysMask() const;
     query::AddForm form() const;
-    void showError();
 
     Services m_services;
-    QPointer<QWidget> m_opener;
 
     QComboBox* StationName = nullptr;
-    std::array<QPushButton*, 7> m_days{};  // ChkDimanche .. ChkSamedi
+    std::array<QPushButton*, 7> m_days{}; // ChkDimanche .. ChkSamedi
     QLineEdit* StartD = nullptr;
     QLineEdit* EndD = nullptr;
     QComboBox* Langue = nullptr;

@@ -5,7 +5,6 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QCursor>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -23,12 +22,10 @@
 namespace ui {
 
 ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
-    : QDialog(parent), m_services(services), m_opener(opener)
+    : EditWindow(QStringLiteral("ChgRecord"), QStringLiteral("Modifier les grilles"), opener,
+                 Escape::Ignored, parent),
+      m_services(services)
 {
-    setObjectName(QStringLiteral("ChgRecord"));
-    setWindowTitle(QStringLiteral("Modifier les grilles"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
 
     Label1 = new QLabel(QStringLiteral("Station name"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -88,10 +85,6 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     connect(mnuChange, &QAction::triggered, this, [this] { mnuChange_Click(); });
     connect(mnuDelete, &QAction::triggered, this, [this] { mnuDelete_Click(); });
     connect(mnuAdd, &QAction::triggered, this, [this] { mnuAdd_Click(); });
-    connect(this, &QDialog::finished, this, [this] {
-        Form_Unload();
-        deleteLater();
-    });
 
     Form_Load();
 }
@@ -109,12 +102,6 @@ void ChgRecord::Form_Load()
     if (RadioName->count() > 0)
         RadioName->setCurrentIndex(0);
     FillRecordList();
-}
-
-void ChgRecord::Form_Unload()
-{
-    if (m_opener)
-        m_opener->setEnabled(true);
 }
 
 void ChgRecord::FillRecordList()
@@ -154,7 +141,8 @@ void ChgRecord::DeleteSelected()
     if (!doomed.empty()) {
         const store::Outcome outcome = schedules.deleteRecords(doomed);
         if (!outcome)
-            m_services.prompt.show(this, QString(), outcome.message(), PromptService::Icon::Critical);
+            m_services.prompt.show(this, QString(), outcome.message(),
+                                   PromptService::Icon::Critical);
     }
     FillRecordList();
 }
@@ -267,16 +255,6 @@ bool ChgRecord::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void ChgRecord::keyPressEvent(QKeyEvent* event)
-{
-    // No cancel button: Esc does not close this window.
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace ui

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QDialog>
-#include <QPointer>
-
 #include "ui/common/Services.h"
+#include "ui/edit/EditWindow.h"
 
 class QComboBox;
 class QLabel;
@@ -16,7 +14,7 @@ namespace ui {
 // "Modifier les grilles": the schedules of one station, from which they are
 // changed, deleted and added. The window that opened it is disabled by the opener
 // and enabled again when this window unloads.
-class ChgRecord : public QDialog
+class ChgRecord : public EditWindow
 {
 public:
     ChgRecord(const Services& services, QWidget* opener, QWidget* parent = nullptr);
@@ -30,11 +28,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load();
-    void Form_Unload();
     void RadioName_Click();
     void Command7_Click();
     void Command3_Click();
@@ -51,7 +47,6 @@ private:
     void openAddRecord();
 
     Services m_services;
-    QPointer<QWidget> m_opener;
 
     QLabel* Label1 = nullptr;
     QComboBox* RadioName = nullptr;

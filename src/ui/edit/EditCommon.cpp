@@ -1,20 +1,41 @@
 #include "EditCommon.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "ui/common/PromptService.h"
 
 namespace ui {
 
+QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent,
+                  Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QLineEdit* makeBox(const QString& name, int maxLength, int width, QWidget* parent,
+                   Qt::Alignment alignment)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(maxLength);
+    box->setAlignment(alignment | Qt::AlignVCenter);
+    box->setFixedWidth(width);
+    return box;
+}
+
 std::array<QPushButton*, 7> makeDayToggles(QWidget* parent)
 {
-    static constexpr std::array<const char*, 7> Names{"ChkDimanche", "ChkLundi",    "ChkMardi",
-                                                      "ChkMercredi", "ChkJeudi",    "ChkVendredi",
+    static constexpr std::array<const char*, 7> Names{"ChkDimanche", "ChkLundi", "ChkMardi",
+                                                      "ChkMercredi", "ChkJeudi", "ChkVendredi",
                                                       "ChkSamedi"};
     static constexpr std::array<const char*, 7> Letters{"S", "M", "T", "W", "T", "F", "S"};
-    static constexpr std::array<const char*, 7> DayNames{"Sunday",   "Monday", "Tuesday",
-                                                         "Wednesday", "Thursday", "Friday",
-                                                         "Saturday"};
+    static constexpr std::array<const char*, 7> DayNames{
+        "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     std::array<QPushButton*, 7> toggles{};
     for (std::size_t day = 0; day < toggles.size(); ++day) {
         auto* toggle = new QPushButton(QString::fromLatin1(Letters[day]), parent);
