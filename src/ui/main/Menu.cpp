@@ -22,6 +22,8 @@
 #include "store/UtcSetting.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
+#include "ui/edit/ChgRecord.h"
+#include "ui/edit/EditCommon.h"
 #include "ui/search/FreqFind.h"
 #include "ui/search/StationFind.h"
 #include "ui/setup/frmAbout.h"
@@ -33,13 +35,6 @@ namespace {
 
 // What a time box holding no time of day shows.
 const QString NoTime = QStringLiteral("#####");
-
-QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent)
 {
@@ -104,8 +99,7 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     // is narrower, both of one height.
     const int lineWidth = QFontMetrics(FreqBox->font()).horizontalAdvance(QString(51, u'0'));
     FreqBox->setFixedSize(lineWidth + 24, 170);
-    ListeRadios->setFixedSize(
-        qMax(230, ListeRadios->fontMetrics().averageCharWidth() * 34), 170);
+    ListeRadios->setFixedSize(qMax(230, ListeRadios->fontMetrics().averageCharWidth() * 34), 170);
 
     Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("Program"), this);
     Prog = makeLabel(QStringLiteral("Prog"), QString(), this);
@@ -119,11 +113,13 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     Prog->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Prog->setAccessibleName(Label5->text());
 
-    Verifier = makeButton(QStringLiteral("Vérifier"), QStringLiteral("Show broadcasting stations"),
-                          this);
+    Verifier =
+        makeButton(QStringLiteral("Vérifier"), QStringLiteral("Show broadcasting stations"), this);
     Verifier->setDefault(true);
-    Command1 = makeButton(QStringLiteral("Command1"), QStringLiteral("Search from a freqency"), this);
-    Command3 = makeButton(QStringLiteral("Command3"), QStringLiteral("Browse radio stations"), this);
+    Command1 =
+        makeButton(QStringLiteral("Command1"), QStringLiteral("Search from a freqency"), this);
+    Command3 =
+        makeButton(QStringLiteral("Command3"), QStringLiteral("Browse radio stations"), this);
     Command4 = makeButton(QStringLiteral("Command4"), QStringLiteral("Add / Change"), this);
     About = makeButton(QStringLiteral("About"), QStringLiteral("About ..."), this);
 
@@ -170,8 +166,7 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
 
     connect(Verifier, &QPushButton::clicked, this, [this] { Verifier_Click(); });
     connect(ListeRadios, &QListWidget::itemClicked, this, [this] { ListeRadios_Click(); });
-    connect(ListeRadios, &QListWidget::itemDoubleClicked, this,
-            [this] { ListeRadios_DblClick(); });
+    connect(ListeRadios, &QListWidget::itemDoubleClicked, this, [this] { ListeRadios_DblClick(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
@@ -339,8 +334,7 @@ bool Menu::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-template <typename Make>
-QDialog* Menu::showWindow(QPointer<QDialog>& slot, Make make)
+template <typename Make> QDialog* Menu::showWindow(QPointer<QDialog>& slot, Make make)
 {
     if (!slot) {
         slot = make();
@@ -370,7 +364,7 @@ void Menu::Command4_Click()
 {
     // The schedule list window; it enables this window again when it unloads.
     setEnabled(false);
-    if (!showWindow(m_chgRecord, []() -> QDialog* { return nullptr; }))
+    if (!showWindow(m_chgRecord, [this] { return new ChgRecord(m_services, this); }))
         setEnabled(true);
 }
 

@@ -73,10 +73,9 @@ private:
     // The on-air test's values from the language box, the clock and the time
     // box; nullopt when the time box holds no time of day.
     std::optional<query::OnAirQuery> onAirQuery() const;
-    // Shows the window kept in `slot`, brought forward when open, or one made
-    // by `make` (which may give null while that window does not exist yet).
-    template <typename Make>
-    QDialog* showWindow(QPointer<QDialog>& slot, Make make);
+    // Shows the window kept in `slot`, brought forward when open, or else a
+    // new one made by `make`; null when none could be made.
+    template <typename Make> QDialog* showWindow(QPointer<QDialog>& slot, Make make);
 
     ui::Services m_services;
     qint16 m_utcOffset = 0;

@@ -19,8 +19,8 @@ QString findFile(const QString& folder, const QString& name)
     const QDir dir(folder);
     if (QFileInfo::exists(dir.filePath(name)))
         return dir.filePath(name);
-    const QStringList matches = dir.entryList(
-        QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList matches =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& entry : matches) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);

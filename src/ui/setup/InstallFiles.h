@@ -8,8 +8,8 @@ namespace ui::install {
 enum class FolderResult
 {
     Created,
-    Exists,  // a folder of that name was there already
-    Failed,  // any other failure (no parent folder, a file of that name, ...)
+    Exists, // a folder of that name was there already
+    Failed, // any other failure (no parent folder, a file of that name, ...)
 };
 
 // Creates the folder `path`; its parent folder must exist.

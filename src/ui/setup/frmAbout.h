@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <QUrl>
+
+#include "ui/common/Services.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace ui {
+
+// The program's name and version, the time at which the data file last
+// changed, and a button that opens the program's web page.
+class frmAbout : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmAbout(const ui::Services& services, QWidget* parent = nullptr);
+
+    // "Version major.minor.revision", or "Version major.minor beta" when the
+    // revision is 9.
+    static QString versionLine(int major, int minor, int revision);
+
+    // The program's web page: the address set at build time, or else the
+    // read-me file in `programFolder`.
+    static QUrl webPage(const QString& programFolder);
+
+private:
+    void Form_Load();
+    void cmdOK_Click();
+    void cmdSysInfo_Click();
+
+    ui::Services m_services;
+
+    QLabel* picIcon = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* lblVersion = nullptr;
+    QLabel* DatFile = nullptr;
+    QFrame* Line1_0 = nullptr;
+    QFrame* Line1_1 = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdSysInfo = nullptr;
+};
+
+} // namespace ui

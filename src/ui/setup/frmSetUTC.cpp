@@ -1,0 +1,149 @@
+#include "frmSetUTC.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "store/Regional.h"
+#include "store/ScheduleStore.h"
+#include "store/UtcSetting.h"
+#include "ui/common/PromptService.h"
+#include "ui/main/Menu.h"
+#include "ui/setup/InstallFiles.h"
+
+namespace ui {
+
+frmSetUTC::frmSetUTC(const ui::Services& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_services(services)
+{
+    setObjectName(QStringLiteral("frmSetUTC"));
+    setWindowTitle(QStringLiteral("Set Up"));
+    setModal(false);
+
+    Label1 = new QLabel(
+        QStringLiteral(
+            "Please enter in the box the number of hours to add to the current time to "
+            "obtain the UTC. For example, if you are in Madagascar, you have to decrease "
+            "the local time of 3 hours to obtain the UTC, so you would enter \"-3\"."),
+        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setFixedWidth(420);
+    Label1->setMinimumHeight(Label1->fontMetrics().lineSpacing() * 4);
+    txtUTC = new QLineEdit(this);
+    txtUTC->setObjectName(QStringLiteral("txtUTC"));
+    txtUTC->setMaxLength(3);
+    txtUTC->setAlignment(Qt::AlignCenter);
+    txtUTC->setFixedWidth(txtUTC->fontMetrics().horizontalAdvance(QStringLiteral("-000")) + 16);
+    txtUTC->setAccessibleName(QStringLiteral("Number of hours to add to the current time"));
+    Label1->setBuddy(txtUTC);
+    Label2 = new QLabel(
+        QStringLiteral("Please enter the name of the directory to install Kelvoran"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    txtPath = new QLineEdit(install::defaultFolder(), this);
+    txtPath->setObjectName(QStringLiteral("txtPath"));
+    txtPath->setAccessibleName(Label2->text());
+    Label2->setBuddy(txtPath);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+
+    auto* offsetRow = new QHBoxLayout;
+    offsetRow->addStretch(1);
+    offsetRow->addWidget(txtUTC);
+    offsetRow->addStretch(1);
+    auto* okRow = new QHBoxLayout;
+    okRow->addStretch(1);
+    okRow->addWidget(cmdOK);
+    okRow->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(Label1);
+    layout->addLayout(offsetRow);
+    layout->addSpacing(8);
+    layout->addWidget(Label2);
+    layout->addWidget(txtPath);
+    layout->addSpacing(8);
+    layout->addLayout(okRow);
+
+    setTabOrder(txtUTC, txtPath);
+    setTabOrder(txtPath, cmdOK);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+}
+
+void frmSetUTC::cmdOK_Click()
+{
+    // 1. A trailing separator goes, except on a root such as "C:\".
+    QString folder = txtPath->text();
+    if (folder.size() > 4 && folder.endsWith(QDir::separator())) {
+        folder.chop(1);
+        txtPath->setText(folder);
+    }
+
+    // 2. One folder level; one that exists already will do.
+    if (install::createFolder(folder) == install::FolderResult::Failed) {
+        m_services.prompt.show(this, QString(), QStringLiteral("Please choose another directory"),
+                               PromptService::Icon::Warning);
+        return;
+    }
+
+    // 3. The program, its data file and its read-me file, where missing.
+    const QDir target(folder);
+    const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    CopyIfMissing(QDir(m_services.programFolder).filePath(programName),
+                  target.filePath(install::programCopyName()));
+    CopyIfMissing(install::findFile(m_services.programFolder, store::ScheduleStore::DataFileName),
+                  target.filePath(QStringLiteral("Kelvo.dat")));
+    CopyIfMissing(install::findFile(m_services.programFolder, QStringLiteral("ReadMe.txt")),
+                  target.filePath(QStringLiteral("ReadMe.txt")));
+
+    // 4. The offset must be a 16-bit whole number.
+    if (!m_services.regional.readInt16(txtUTC->text())) {
+        m_services.prompt.show(
+            this, QString(),
+            QStringLiteral("Sorry, the number you entered is invalid, please try again."),
+            PromptService::Icon::Warning);
+        txtUTC->clear();
+        return;
+    }
+
+    // 5. Stored as typed.
+    if (!m_services.utcSetting.write(txtUTC->text())) {
+        m_services.prompt.show(this, QString(),
+                               QStringLiteral("Sorry, but the settings cannot be saved."),
+                               PromptService::Icon::Critical);
+        close();
+        return;
+    }
+
+    // 6. The main window takes over.
+    Menu::load(m_services);
+    close();
+}
+
+void frmSetUTC::CopyIfMissing(const QString& source, const QString& target)
+{
+    install::copyIfMissing(source, target);
+}
+
+void frmSetUTC::keyPressEvent(QKeyEvent* event)
+{
+    // No cancel button: Esc leaves the window open.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+#include "ui/common/Services.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+
+// The first-run set-up: asks for the number of hours to add to the local time
+// to obtain UTC and for an installation folder; creates the folder, copies the
+// program, its data file and its read-me file there where missing, stores the
+// offset and opens the main window.
+class frmSetUTC : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmSetUTC(const ui::Services& services, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void cmdOK_Click();
+    // Copies `source` to `target` unless the target exists; reports nothing.
+    void CopyIfMissing(const QString& source, const QString& target);
+
+    ui::Services m_services;
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtUTC = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* txtPath = nullptr;
+    QPushButton* cmdOK = nullptr;
+};
+
+} // namespace ui

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include "SearchFixture.h"
+
+namespace testing {
+
+// A program folder with its data file (not opened: the main window opens it),
+// a fixed clock, a pinned French locale, a settings file holding `setting`
+// (none when null) and a recording prompt.
+struct AppFixture
+{
+    explicit AppFixture(const Records& records = {}, const QString& setting = QString(),
+                        QTime localTime = QTime(8, 5))
+        : clock(Today, localTime)
+    {
+        writeDataFile(dir.path(), records);
+        if (!setting.isNull())
+            settings.write(setting);
+    }
+    ~AppFixture() { closeAllWindows(); }
+
+    // Closes and deletes every window the test left open.
+    static void closeAllWindows()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* window : windows)
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir dir;
+    store::ScheduleStore store{dir.path()};
+    store::FixedClock clock;
+    store::Regional regional{QLocale(QLocale::French, QLocale::France)};
+    QString settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+    store::QSettingsUtcSetting settings{settingsFile};
+    RecordingPrompt prompt;
+    ui::Services services{store, clock, regional, settings, prompt, dir.path()};
+};
+
+// The open (visible) top-level window of this object name, or null.
+inline QWidget* shownWindow(const QString& name)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->objectName() == name && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+// The stored setting as a fresh reader sees it.
+inline QString storedSetting(const QString& settingsFile)
+{
+    return store::QSettingsUtcSetting(settingsFile).read();
+}
+
+} // namespace testing

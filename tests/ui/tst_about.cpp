@@ -1,0 +1,131 @@
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include "AppFixture.h"
+#include "ui/setup/frmAbout.h"
+
+using namespace testing;
+
+// Takes the addresses that the desktop would open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class TestAbout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { AppFixture::closeAllWindows(); }
+
+    void versionLine_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("1.1.0") << 1 << 1 << 0 << QStringLiteral("Version 1.1.0");
+        QTest::newRow("revision 9 is beta") << 2 << 3 << 9 << QStringLiteral("Version 2.3 beta");
+        QTest::newRow("revision 19 is not") << 1 << 1 << 19 << QStringLiteral("Version 1.1.19");
+        QTest::newRow("no leading zeros") << 1 << 10 << 90 << QStringLiteral("Version 1.10.90");
+    }
+    void versionLine()
+    {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(int, revision);
+        QFETCH(QString, expected);
+        QCOMPARE(ui::frmAbout::versionLine(major, minor, revision), expected);
+    }
+
+    void showsVersionAndDataFileTime()
+    {
+        AppFixture fixture;
+        const QString data = fixture.dir.filePath(QStringLiteral("Kelvo.Dat"));
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QDateTime changed(QDate(2026, 3, 1), QTime(14, 25));
+        QVERIFY(file.setFileTime(changed, QFileDevice::FileModificationTime));
+        file.close();
+
+        ui::frmAbout about(fixture.services);
+
+        QCOMPARE(about.windowTitle(), QStringLiteral("À propos de Kelvoran"));
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("lblVersion"))->text(),
+                 ui::frmAbout::versionLine(KELVORAN_VERSION_MAJOR, KELVORAN_VERSION_MINOR,
+                                           KELVORAN_VERSION_PATCH));
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("DatFile"))->text(),
+                 QStringLiteral("Data file last modified on 01/03/2026 14:25"));
+        QVERIFY(child<QLabel>(&about, QStringLiteral("lblTitle"))
+                    ->text()
+                    .startsWith(QStringLiteral("Kelvoran")));
+        QCOMPARE(child<QPushButton>(&about, QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
+        QCOMPARE(child<QPushButton>(&about, QStringLiteral("cmdSysInfo"))->text(),
+                 QStringLiteral("WebSite"));
+    }
+
+    void dataFileTimeUnknown()
+    {
+        AppFixture fixture;
+        QVERIFY(QFile::remove(fixture.dir.filePath(QStringLiteral("Kelvo.Dat"))));
+        ui::frmAbout about(fixture.services);
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("DatFile"))->text(),
+                 QStringLiteral("Data file last modified on unknown"));
+    }
+
+    void closesWithOkAndWithEscape_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("OK") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void closesWithOkAndWithEscape()
+    {
+        QFETCH(bool, escape);
+        AppFixture fixture;
+        QPointer<ui::frmAbout> about = new ui::frmAbout(fixture.services);
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        about->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(about));
+        if (escape)
+            QTest::keyClick(about, Qt::Key_Escape);
+        else
+            QTest::mouseClick(child<QPushButton>(about, QStringLiteral("cmdOK")), Qt::LeftButton);
+        QVERIFY(!shownWindow(QStringLiteral("frmAbout")));
+        QVERIFY(!about);
+    }
+
+    void webSiteOpensTheReadMeBesideTheProgram()
+    {
+        AppFixture fixture;
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        ui::frmAbout about(fixture.services);
+        about.show();
+
+        QTest::mouseClick(child<QPushButton>(&about, QStringLiteral("cmdSysInfo")), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+        QCOMPARE(
+            catcher.opened,
+            QList<QUrl>({QUrl::fromLocalFile(fixture.dir.filePath(QStringLiteral("ReadMe.txt")))}));
+        QVERIFY(fixture.prompt.shown.empty());
+        QVERIFY(about.isVisible());
+    }
+};
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"

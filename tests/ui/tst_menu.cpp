@@ -1,0 +1,484 @@
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "ui/common/ListHelpers.h"
+#include "ui/main/Menu.h"
+
+Q_DECLARE_METATYPE(store::ScheduleRecord)
+
+using namespace testing;
+
+namespace {
+
+// A French schedule of `station` valid a long time around today, every day.
+store::ScheduleRecord onAir(const QString& station, const QString& start = QStringLiteral("08:00"),
+                            const QString& end = QStringLiteral("12:00"), quint8 langue = 0,
+                            qint16 freq = 6055, const QString& programme = QString(),
+                            const QString& zone = QStringLiteral("Europe"))
+{
+    return makeRecord(station, langue, LongAgo, FarAhead, AllDays, freq, start, end, programme,
+                      zone);
+}
+
+// The full 52-character station text of a list line.
+QString stationLine(const QString& station)
+{
+    return station.leftJustified(store::ScheduleRecord::StationWidth, u' ');
+}
+
+QStringList stationLines(const QStringList& stations)
+{
+    QStringList lines;
+    for (const QString& station : stations)
+        lines.append(stationLine(station));
+    return lines;
+}
+
+} // namespace
+
+class TestMenu : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QListWidget* stations(QWidget* menu)
+    {
+        return child<QListWidget>(menu, QStringLiteral("ListeRadios"));
+    }
+    static QListWidget* frequencies(QWidget* menu)
+    {
+        return child<QListWidget>(menu, QStringLiteral("FreqBox"));
+    }
+    static QLineEdit* timeBox(QWidget* menu)
+    {
+        return child<QLineEdit>(menu, QStringLiteral("Heure"));
+    }
+
+    // Replaces the time box's text by typing, as a person would.
+    static void typeTime(QWidget* menu, const QString& text)
+    {
+        QLineEdit* box = timeBox(menu);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+
+    static void clickVerifier(QWidget* menu)
+    {
+        QTest::mouseClick(child<QPushButton>(menu, QStringLiteral("Vérifier")), Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void cleanup() { AppFixture::closeAllWindows(); }
+
+    void hasItsControls()
+    {
+        AppFixture fixture({}, QStringLiteral("0"));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QCOMPARE(menu->windowTitle(), QStringLiteral("Kelvoran"));
+        QCOMPARE(menu->windowFlags() &
+                     (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+                 Qt::WindowFlags());
+        const QList<std::pair<QString, QString>> buttons = {
+            {QStringLiteral("Vérifier"), QStringLiteral("Show broadcasting stations")},
+            {QStringLiteral("Command1"), QStringLiteral("Search from a freqency")},
+            {QStringLiteral("Command3"), QStringLiteral("Browse radio stations")},
+            {QStringLiteral("Command4"), QStringLiteral("Add / Change")},
+            {QStringLiteral("About"), QStringLiteral("About ...")},
+        };
+        int left = -1;
+        for (const auto& [name, caption] : buttons) {
+            auto* button = child<QPushButton>(menu, name);
+            QCOMPARE(button->text(), caption);
+            QVERIFY2(button->x() > left, qPrintable(name + " out of order"));
+            left = button->x();
+        }
+        QVERIFY(child<QPushButton>(menu, QStringLiteral("Vérifier"))->isDefault());
+        QCOMPARE(timeBox(menu)->maxLength(), 5);
+        QVERIFY(timeBox(menu)->alignment() & Qt::AlignRight);
+        auto* langue = child<QComboBox>(menu, QStringLiteral("Langue"));
+        QVERIFY(!langue->isEditable());
+        QCOMPARE(langue->count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(langue->itemText(i),
+                     QStringList({QStringLiteral("Toutes"), QStringLiteral("Français"),
+                                  QStringLiteral("Anglais")})[i]);
+            QCOMPARE(langue->itemData(i).toInt(), i);
+        }
+        QCOMPARE(frequencies(menu)->font().fixedPitch() ||
+                     QFontInfo(frequencies(menu)->font()).fixedPitch(),
+                 true);
+        QCOMPARE(frequencies(menu)->flow(), QListView::TopToBottom);
+        QVERIFY(frequencies(menu)->isWrapping());
+        QCOMPARE(stations(menu)->height(), frequencies(menu)->height());
+        QVERIFY(stations(menu)->x() < frequencies(menu)->x());
+        QCOMPARE(child<QLabel>(menu, QStringLiteral("Label1"))->text(),
+                 QStringLiteral("List of stations broadcasting today at"));
+    }
+
+    void startUp_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("setUp");
+        QTest::newRow("no offset stored") << QString() << true;
+        QTest::newRow("99 stored") << QStringLiteral("99") << true;
+        QTest::newRow("no number stored") << QStringLiteral("abc") << true;
+        QTest::newRow("offset stored") << QStringLiteral("2") << false;
+    }
+    void startUp()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, setUp);
+        AppFixture fixture({onAir(QStringLiteral("Radio Alpha"))}, setting);
+
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+
+        QCOMPARE(!menu, setUp);
+        QCOMPARE(shownWindow(QStringLiteral("frmSetUTC")) != nullptr, setUp);
+        QCOMPARE(shownWindow(QStringLiteral("Menu")) != nullptr, !setUp);
+        QCOMPARE(fixture.store.isOpen(), !setUp);
+        if (!setUp) {
+            QCOMPARE(menu->utcOffset(), 2);
+            QCOMPARE(child<QComboBox>(menu, QStringLiteral("Langue"))->currentIndex(), 0);
+            QCOMPARE(ui::listLines(stations(menu)), stationLines({QStringLiteral("Radio Alpha")}));
+            QCOMPARE(stations(menu)->currentRow(), 0);
+            QCOMPARE(frequencies(menu)->count(), 1);
+        }
+        QVERIFY(fixture.prompt.shown.empty());
+    }
+
+    void dataFileThatCannotBeOpened()
+    {
+        AppFixture fixture({}, QStringLiteral("0"));
+        QFile::remove(fixture.dir.filePath(QStringLiteral("Kelvo.Dat")));
+        QVERIFY(QDir(fixture.dir.path()).mkdir(QStringLiteral("Kelvo.Dat")));
+
+        QVERIFY(!ui::Menu::load(fixture.services));
+
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QCOMPARE(fixture.prompt.shown[0].icon, ui::PromptService::Icon::Critical);
+        QVERIFY2(fixture.prompt.shown[0].text.contains(
+                     QDir::toNativeSeparators(fixture.dir.filePath(QStringLiteral("Kelvo.Dat")))),
+                 qPrintable(fixture.prompt.shown[0].text));
+        QVERIFY(!shownWindow(QStringLiteral("Menu")));
+        QVERIFY(!shownWindow(QStringLiteral("frmSetUTC")));
+    }
+
+    void startTimeText_data()
+    {
+        QTest::addColumn<QTime>("local");
+        QTest::addColumn<QString>("offset");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("08:05 +2") << QTime(8, 5) << QStringLiteral("2") << QStringLiteral("10:05");
+        QTest::newRow("14:00 -3") << QTime(14, 0) << QStringLiteral("-3")
+                                  << QStringLiteral("11:00");
+        QTest::newRow("09:03 0") << QTime(9, 3) << QStringLiteral("0") << QStringLiteral("09:03");
+        QTest::newRow("11:07 -2") << QTime(11, 7) << QStringLiteral("-2")
+                                  << QStringLiteral("09:07");
+        QTest::newRow("23:30 +2 wraps")
+            << QTime(23, 30) << QStringLiteral("2") << QStringLiteral("01:30");
+        QTest::newRow("00:30 -1 wraps")
+            << QTime(0, 30) << QStringLiteral("-1") << QStringLiteral("23:30");
+        QTest::newRow("offset of 50")
+            << QTime(12, 0) << QStringLiteral("50") << QStringLiteral("14:00");
+        QTest::newRow("blanks around")
+            << QTime(12, 0) << QStringLiteral(" 1 ") << QStringLiteral("13:00");
+    }
+    void startTimeText()
+    {
+        QFETCH(QTime, local);
+        QFETCH(QString, offset);
+        QFETCH(QString, expected);
+        AppFixture fixture({}, offset, local);
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QCOMPARE(timeBox(menu)->text(), expected);
+    }
+
+    void onAirTest_data()
+    {
+        QTest::addColumn<store::ScheduleRecord>("record");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("listed");
+
+        const auto at = [](const QString& start, const QString& end) {
+            return onAir(QStringLiteral("Radio"), start, end);
+        };
+        const auto valid = [](QDate from, QDate until, quint8 days = AllDays) {
+            return makeRecord(QStringLiteral("Radio"), 0, from, until, days, 6055,
+                              QStringLiteral("10:00"), QStringLiteral("11:00"));
+        };
+        const auto inLanguage = [](quint8 langue) {
+            return onAir(QStringLiteral("Radio"), QStringLiteral("10:00"), QStringLiteral("11:00"),
+                         langue);
+        };
+        const auto tenToEleven = at(QStringLiteral("10:00"), QStringLiteral("11:00"));
+        QTest::newRow("start included") << tenToEleven << QStringLiteral("10:00") << 0 << true;
+        QTest::newRow("last minute") << tenToEleven << QStringLiteral("10:59") << 0 << true;
+        QTest::newRow("end excluded") << tenToEleven << QStringLiteral("11:00") << 0 << false;
+        QTest::newRow("before start") << tenToEleven << QStringLiteral("09:59") << 0 << false;
+        const auto crossing = at(QStringLiteral("23:00"), QStringLiteral("01:00"));
+        QTest::newRow("crossing midnight, late")
+            << crossing << QStringLiteral("23:30") << 0 << false;
+        QTest::newRow("crossing midnight, early")
+            << crossing << QStringLiteral("00:30") << 0 << false;
+        QTest::newRow("ending at 00:00") << at(QStringLiteral("22:00"), QStringLiteral("00:00"))
+                                         << QStringLiteral("23:00") << 0 << false;
+        QTest::newRow("validity ends today")
+            << valid(LongAgo, Today) << QStringLiteral("10:30") << 0 << true;
+        QTest::newRow("validity starts today")
+            << valid(Today, FarAhead) << QStringLiteral("10:30") << 0 << true;
+        QTest::newRow("validity starts tomorrow")
+            << valid(Tomorrow, FarAhead) << QStringLiteral("10:30") << 0 << false;
+        QTest::newRow("validity ended yesterday")
+            << valid(LongAgo, Yesterday) << QStringLiteral("10:30") << 0 << false;
+        // Today is a Thursday: bit 5 (32).
+        QTest::newRow("thursdays only")
+            << valid(LongAgo, FarAhead, 32) << QStringLiteral("10:30") << 0 << true;
+        QTest::newRow("every day but thursday")
+            << valid(LongAgo, FarAhead, AllDays & ~32) << QStringLiteral("10:30") << 0 << false;
+        QTest::newRow("Toutes, English") << inLanguage(1) << QStringLiteral("10:30") << 0 << true;
+        QTest::newRow("Français, French") << inLanguage(0) << QStringLiteral("10:30") << 1 << true;
+        QTest::newRow("Français, English")
+            << inLanguage(1) << QStringLiteral("10:30") << 1 << false;
+        QTest::newRow("Anglais, English") << inLanguage(1) << QStringLiteral("10:30") << 2 << true;
+        QTest::newRow("Anglais, French") << inLanguage(0) << QStringLiteral("10:30") << 2 << false;
+    }
+    void onAirTest()
+    {
+        QFETCH(store::ScheduleRecord, record);
+        QFETCH(QString, time);
+        QFETCH(int, language);
+        QFETCH(bool, listed);
+        AppFixture fixture({record}, QStringLiteral("0"), QTime(3, 0));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+
+        typeTime(menu, time);
+        child<QComboBox>(menu, QStringLiteral("Langue"))->setCurrentIndex(language);
+        clickVerifier(menu);
+
+        QCOMPARE(stations(menu)->count(), listed ? 1 : 0);
+        QCOMPARE(frequencies(menu)->count(), listed ? 1 : 0);
+        QCOMPARE(timeBox(menu)->text(), time);
+    }
+
+    void timeBoxHoldingNoTime_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("24:00") << QStringLiteral("24:00");
+        QTest::newRow("letters") << QStringLiteral("ab");
+        QTest::newRow("empty") << QString();
+    }
+    void timeBoxHoldingNoTime()
+    {
+        QFETCH(QString, typed);
+        AppFixture fixture({onAir(QStringLiteral("Radio Alpha"), QStringLiteral("00:00"),
+                                  QStringLiteral("23:59"), 0, 6055, QStringLiteral("News"))},
+                           QStringLiteral("0"), QTime(10, 0));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QCOMPARE(stations(menu)->count(), 1);
+
+        typeTime(menu, typed);
+        clickVerifier(menu);
+
+        QCOMPARE(stations(menu)->count(), 0);
+        QCOMPARE(frequencies(menu)->count(), 0);
+        QVERIFY(child<QLabel>(menu, QStringLiteral("Prog"))->text().isEmpty());
+        QCOMPARE(timeBox(menu)->text(), QStringLiteral("#####"));
+        QVERIFY(fixture.prompt.shown.empty());
+    }
+
+    void enterInTheTimeBoxRunsTheFilter()
+    {
+        AppFixture fixture(
+            {onAir(QStringLiteral("Morning"), QStringLiteral("08:00"), QStringLiteral("09:00")),
+             onAir(QStringLiteral("Evening"), QStringLiteral("20:00"), QStringLiteral("21:00"))},
+            QStringLiteral("0"), QTime(8, 30));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QCOMPARE(ui::listLines(stations(menu)), stationLines({QStringLiteral("Morning")}));
+
+        typeTime(menu, QStringLiteral("20:15"));
+        QTest::keyClick(timeBox(menu), Qt::Key_Return);
+
+        QCOMPARE(ui::listLines(stations(menu)), stationLines({QStringLiteral("Evening")}));
+        QVERIFY(menu->isVisible());
+    }
+
+    void languageByKeysNotByMouse()
+    {
+        AppFixture fixture({onAir(QStringLiteral("Radio France"), QStringLiteral("08:00"),
+                                  QStringLiteral("12:00"), 0),
+                            onAir(QStringLiteral("Radio London"), QStringLiteral("08:00"),
+                                  QStringLiteral("12:00"), 1)},
+                           QStringLiteral("0"), QTime(10, 0));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        auto* langue = child<QComboBox>(menu, QStringLiteral("Langue"));
+        const QStringList both =
+            stationLines({QStringLiteral("Radio France"), QStringLiteral("Radio London")});
+        QCOMPARE(ui::listLines(stations(menu)), both);
+
+        // A key in the language box moves the choice and runs the filter.
+        langue->setFocus();
+        QTest::keyClick(langue, Qt::Key_Down);
+        QCOMPARE(langue->currentIndex(), 1);
+        QCOMPARE(ui::listLines(stations(menu)), stationLines({QStringLiteral("Radio France")}));
+        QTest::keyClick(langue, Qt::Key_Down);
+        QCOMPARE(langue->currentIndex(), 2);
+        QCOMPARE(ui::listLines(stations(menu)), stationLines({QStringLiteral("Radio London")}));
+
+        // A choice made with the mouse in the drop-down list changes nothing yet.
+        langue->showPopup();
+        QAbstractItemView* view = langue->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect toutes = view->visualRect(langue->model()->index(0, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, toutes.center());
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(langue->currentIndex(), 0);
+        QCOMPARE(ui::listLines(stations(menu)), stationLines({QStringLiteral("Radio London")}));
+
+        // ... until "Show broadcasting stations" is pressed.
+        clickVerifier(menu);
+        QCOMPARE(ui::listLines(stations(menu)), both);
+    }
+
+    void twoSchedulesOfOneStation()
+    {
+        // The later record gives the first line (its zone sorts first); the
+        // programme is the earlier record's.
+        AppFixture fixture(
+            {onAir(QStringLiteral("Radio Alpha"), QStringLiteral("08:00"), QStringLiteral("12:00"),
+                   0, 9999, QStringLiteral("Morning news"), QStringLiteral("Europe")),
+             onAir(QStringLiteral("Radio Alpha"), QStringLiteral("09:00"), QStringLiteral("11:00"),
+                   0, 10000, QStringLiteral("Africa service"), QStringLiteral("Africa")),
+             onAir(QStringLiteral("radio alpha"), QStringLiteral("09:00"), QStringLiteral("11:00"),
+                   0, 7000, QStringLiteral("Other"), QStringLiteral("Asia"))},
+            QStringLiteral("0"), QTime(10, 0));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+
+        // Texts that differ only in case are two stations.
+        QCOMPARE(stations(menu)->count(), 2);
+        QCOMPARE(stations(menu)->currentItem()->text(), stationLine(QStringLiteral("Radio Alpha")));
+        const QStringList lines = ui::listLines(frequencies(menu));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("Africa")), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("Europe")), qPrintable(lines[1]));
+        // 9999 and 10000 end in the same column.
+        QCOMPARE(lines[0].size(), 51);
+        QCOMPARE(lines[1].size(), 51);
+        QCOMPARE(lines[0].indexOf(QStringLiteral("10000")) + 5,
+                 lines[1].indexOf(QStringLiteral("9999")) + 4);
+        QCOMPARE(child<QLabel>(menu, QStringLiteral("Prog"))->text(),
+                 QStringLiteral("Morning news").leftJustified(52, u' '));
+    }
+
+    void choosingAStationShowsItsFrequencies()
+    {
+        AppFixture fixture({onAir(QStringLiteral("Radio Alpha"), QStringLiteral("08:00"),
+                                  QStringLiteral("12:00"), 0, 6055, QStringLiteral("Alpha news")),
+                            onAir(QStringLiteral("Radio Beta"), QStringLiteral("08:00"),
+                                  QStringLiteral("12:00"), 0, 7105, QStringLiteral("Beta news")),
+                            onAir(QStringLiteral("Radio Gamma"), QStringLiteral("08:00"),
+                                  QStringLiteral("12:00"), 0, 9410, QStringLiteral("Gamma news"))},
+                           QStringLiteral("0"), QTime(10, 0));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QListWidget* list = stations(menu);
+        auto* prog = child<QLabel>(menu, QStringLiteral("Prog"));
+        QCOMPARE(prog->text().trimmed(), QStringLiteral("Alpha news"));
+
+        // A click.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(2)).center());
+        QCOMPARE(prog->text().trimmed(), QStringLiteral("Gamma news"));
+        QVERIFY(frequencies(menu)->item(0)->text().contains(QStringLiteral("9410")));
+
+        // A key that moves the selection: its release shows the new station.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(prog->text().trimmed(), QStringLiteral("Beta news"));
+        QVERIFY(frequencies(menu)->item(0)->text().contains(QStringLiteral("7105")));
+    }
+
+    void unloadClosesTheDataFileAndTheOtherWindows()
+    {
+        AppFixture fixture({}, QStringLiteral("0"));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        auto* about = child<QPushButton>(menu, QStringLiteral("About"));
+        QTest::mouseClick(about, Qt::LeftButton);
+        QWidget* aboutWindow = shownWindow(QStringLiteral("frmAbout"));
+        QVERIFY(aboutWindow);
+        // A second press brings the same window forward.
+        QTest::mouseClick(about, Qt::LeftButton);
+        int abouts = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            abouts += window->objectName() == QStringLiteral("frmAbout") ? 1 : 0;
+        QCOMPARE(abouts, 1);
+        QVERIFY(fixture.store.isOpen());
+
+        menu->close();
+
+        QVERIFY(!fixture.store.isOpen());
+        QVERIFY(!shownWindow(QStringLiteral("frmAbout")));
+        QVERIFY(!menu);
+    }
+
+    void buttonsOpenTheirWindows()
+    {
+        AppFixture fixture({}, QStringLiteral("0"));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        const QList<std::pair<QString, QString>> opened = {
+            {QStringLiteral("Command1"), QStringLiteral("FreqFind")},
+            {QStringLiteral("Command3"), QStringLiteral("StationFind")},
+            {QStringLiteral("About"), QStringLiteral("frmAbout")},
+        };
+        for (const auto& [button, window] : opened) {
+            QTest::mouseClick(child<QPushButton>(menu, button), Qt::LeftButton);
+            QVERIFY2(shownWindow(window), qPrintable(window));
+            QVERIFY(menu->isEnabled());
+        }
+
+        // The schedule list window disables the main window until it unloads.
+        QTest::mouseClick(child<QPushButton>(menu, QStringLiteral("Command4")), Qt::LeftButton);
+        QWidget* list = shownWindow(QStringLiteral("ChgRecord"));
+        QVERIFY(list);
+        QVERIFY(list->isEnabled());
+        QVERIFY(!menu->isEnabled());
+        list->close();
+        QVERIFY(!shownWindow(QStringLiteral("ChgRecord")));
+        QVERIFY(menu->isEnabled());
+
+        // Unloading the main window closes the others.
+        menu->close();
+        for (const auto& [button, window] : opened)
+            QVERIFY2(!shownWindow(window), qPrintable(window));
+    }
+
+    void escapeLeavesItOpen()
+    {
+        AppFixture fixture({}, QStringLiteral("0"));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(shownWindow(QStringLiteral("Menu")));
+    }
+};
+
+QTEST_MAIN(TestMenu)
+#include "tst_menu.moc"

@@ -1,0 +1,320 @@
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "ui/main/Menu.h"
+#include "ui/setup/InstallFiles.h"
+#include "ui/setup/frmSetUTC.h"
+
+using namespace testing;
+
+namespace {
+
+// A settings store that refuses every write.
+class RefusingSetting final : public store::UtcSetting
+{
+public:
+    QString read() const override { return NotSet; }
+    bool write(const QString&) override
+    {
+        ++writes;
+        return false;
+    }
+    int writes = 0;
+};
+
+const QByteArray ReadMe = "How to use it.\n";
+
+} // namespace
+
+class TestSetUp : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A program folder as the build leaves it: the program (a stand-in under
+    // the running program's name), its data file and its read-me file.
+    struct SetUpFixture : AppFixture
+    {
+        SetUpFixture()
+            : AppFixture({makeRecord(QStringLiteral("Radio Alpha"), 0, LongAgo, FarAhead, AllDays,
+                                     6055, QStringLiteral("00:00"), QStringLiteral("23:59"))})
+        {
+            QFile program(
+                QDir(dir.path())
+                    .filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+            program.open(QIODevice::WriteOnly);
+            program.write("program bytes");
+            program.close();
+            program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+            QFile readMe(dir.filePath(QStringLiteral("ReadMe.txt")));
+            readMe.open(QIODevice::WriteOnly);
+            readMe.write(ReadMe);
+        }
+        QString programPath() const
+        {
+            return QDir(dir.path())
+                .filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        }
+        QString installPath() const { return install.filePath(QStringLiteral("Kelvoran")); }
+
+        QTemporaryDir install;
+    };
+
+    // The set-up window as the main window's start-up leaves it.
+    static ui::frmSetUTC* openSetUp(AppFixture& fixture)
+    {
+        if (ui::Menu::load(fixture.services))
+            return nullptr;
+        return qobject_cast<ui::frmSetUTC*>(shownWindow(QStringLiteral("frmSetUTC")));
+    }
+
+    // Types the offset and the folder, then presses Enter in the folder box.
+    static void answer(ui::frmSetUTC* setUp, const QString& offset, const QString& folder)
+    {
+        auto* txtUTC = child<QLineEdit>(setUp, QStringLiteral("txtUTC"));
+        auto* txtPath = child<QLineEdit>(setUp, QStringLiteral("txtPath"));
+        txtUTC->setFocus();
+        QTest::keyClicks(txtUTC, offset);
+        txtPath->setFocus();
+        txtPath->selectAll();
+        QTest::keyClick(txtPath, Qt::Key_Delete);
+        QTest::keyClicks(txtPath, folder);
+        QTest::keyClick(txtPath, Qt::Key_Return);
+    }
+
+private Q_SLOTS:
+    void cleanup() { AppFixture::closeAllWindows(); }
+
+    void hasItsControls()
+    {
+        AppFixture fixture;
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+        QCOMPARE(setUp->windowTitle(), QStringLiteral("Set Up"));
+        QCOMPARE(child<QLabel>(setUp, QStringLiteral("Label1"))->text(),
+                 QStringLiteral("Please enter in the box the number of hours to add to the current "
+                                "time to obtain the UTC. For example, if you are in Madagascar, "
+                                "you have to decrease the local time of 3 hours to obtain the UTC, "
+                                "so you would enter \"-3\"."));
+        QCOMPARE(child<QLabel>(setUp, QStringLiteral("Label2"))->text(),
+                 QStringLiteral("Please enter the name of the directory to install Kelvoran"));
+        auto* txtUTC = child<QLineEdit>(setUp, QStringLiteral("txtUTC"));
+        QVERIFY(txtUTC->text().isEmpty());
+        QCOMPARE(txtUTC->maxLength(), 3);
+        QCOMPARE(child<QLineEdit>(setUp, QStringLiteral("txtPath"))->text(),
+                 QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("Kelvoran"))));
+        auto* ok = child<QPushButton>(setUp, QStringLiteral("cmdOK"));
+        QCOMPARE(ok->text(), QStringLiteral("OK"));
+        QVERIFY(ok->isDefault());
+        // No cancel button: Esc leaves it open.
+        QTest::keyClick(setUp, Qt::Key_Escape);
+        QVERIFY(shownWindow(QStringLiteral("frmSetUTC")));
+    }
+
+    void installsStoresAndOpensTheMainWindow()
+    {
+        SetUpFixture fixture;
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+        // A trailing separator goes; Enter runs OK.
+        answer(setUp, QStringLiteral("-3"), fixture.installPath() + QDir::separator());
+
+        QVERIFY(fixture.prompt.shown.empty());
+        QCOMPARE(storedSetting(fixture.settingsFile), QStringLiteral("-3"));
+        QVERIFY(!shownWindow(QStringLiteral("frmSetUTC")));
+        QWidget* menu = shownWindow(QStringLiteral("Menu"));
+        QVERIFY(menu);
+        QCOMPARE(qobject_cast<ui::Menu*>(menu)->utcOffset(), -3);
+        QCOMPARE(child<QLineEdit>(menu, QStringLiteral("Heure"))->text(), QStringLiteral("05:05"));
+
+        const QDir installed(fixture.installPath());
+        const QString copy = installed.filePath(ui::install::programCopyName());
+        QCOMPARE(readBytes(copy), QByteArray("program bytes"));
+        QVERIFY(QFileInfo(copy).isExecutable());
+        QCOMPARE(readBytes(installed.filePath(QStringLiteral("Kelvo.dat"))),
+                 readBytes(fixture.dir.filePath(QStringLiteral("Kelvo.Dat"))));
+        QCOMPARE(readBytes(installed.filePath(QStringLiteral("ReadMe.txt"))), ReadMe);
+    }
+
+    void trailingSeparatorShownInTheBox()
+    {
+        SetUpFixture fixture;
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+        // A failing offset keeps the window open with the shortened folder.
+        answer(setUp, QStringLiteral("x"), fixture.installPath() + QDir::separator());
+        QCOMPARE(child<QLineEdit>(setUp, QStringLiteral("txtPath"))->text(), fixture.installPath());
+    }
+
+    void folderWhoseParentIsAFile()
+    {
+        SetUpFixture fixture;
+        QFile file(fixture.install.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+        const QString folder = QDir::toNativeSeparators(file.fileName() + "/Kelvoran");
+
+        answer(setUp, QStringLiteral("2"), folder);
+
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QCOMPARE(fixture.prompt.shown[0].text, QStringLiteral("Please choose another directory"));
+        QCOMPARE(fixture.prompt.shown[0].icon, ui::PromptService::Icon::Warning);
+        QCOMPARE(fixture.prompt.shown[0].buttons, ui::PromptService::Buttons::Ok);
+        QVERIFY(fixture.prompt.shown[0].title.isEmpty());
+        QVERIFY(shownWindow(QStringLiteral("frmSetUTC")));
+        QVERIFY(!shownWindow(QStringLiteral("Menu")));
+        QCOMPARE(child<QLineEdit>(setUp, QStringLiteral("txtUTC"))->text(), QStringLiteral("2"));
+        QCOMPARE(child<QLineEdit>(setUp, QStringLiteral("txtPath"))->text(), folder);
+        QCOMPARE(storedSetting(fixture.settingsFile), QStringLiteral("99"));
+    }
+
+    void offsetThatIsNoNumber_data()
+    {
+        QTest::addColumn<QString>("offset");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("letters") << QStringLiteral("abc");
+        QTest::newRow("sign only") << QStringLiteral("-");
+        QTest::newRow("two signs") << QStringLiteral("--3");
+    }
+    void offsetThatIsNoNumber()
+    {
+        QFETCH(QString, offset);
+        SetUpFixture fixture;
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+
+        answer(setUp, offset, fixture.installPath());
+
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QCOMPARE(fixture.prompt.shown[0].text,
+                 QStringLiteral("Sorry, the number you entered is invalid, please try again."));
+        QCOMPARE(fixture.prompt.shown[0].icon, ui::PromptService::Icon::Warning);
+        QVERIFY(child<QLineEdit>(setUp, QStringLiteral("txtUTC"))->text().isEmpty());
+        QVERIFY(shownWindow(QStringLiteral("frmSetUTC")));
+        QVERIFY(!shownWindow(QStringLiteral("Menu")));
+        QCOMPARE(storedSetting(fixture.settingsFile), QStringLiteral("99"));
+        // The folder and the copies were made before the check.
+        const QDir installed(fixture.installPath());
+        QVERIFY(installed.exists(ui::install::programCopyName()));
+        QVERIFY(installed.exists(QStringLiteral("Kelvo.dat")));
+        QVERIFY(installed.exists(QStringLiteral("ReadMe.txt")));
+
+        // OK again with a number: the existing folder is accepted.
+        answer(setUp, QStringLiteral("1"), fixture.installPath());
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QCOMPARE(storedSetting(fixture.settingsFile), QStringLiteral("1"));
+        QVERIFY(shownWindow(QStringLiteral("Menu")));
+    }
+
+    void settingsThatRefuseTheWrite()
+    {
+        SetUpFixture fixture;
+        RefusingSetting refusing;
+        const ui::Services services{fixture.store, fixture.clock,  fixture.regional,
+                                    refusing,      fixture.prompt, fixture.dir.path()};
+        QVERIFY(!ui::Menu::load(services));
+        auto* setUp = qobject_cast<ui::frmSetUTC*>(shownWindow(QStringLiteral("frmSetUTC")));
+        QVERIFY(setUp);
+
+        answer(setUp, QStringLiteral("2"), fixture.installPath());
+
+        QCOMPARE(refusing.writes, 1);
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QCOMPARE(fixture.prompt.shown[0].text,
+                 QStringLiteral("Sorry, but the settings cannot be saved."));
+        QCOMPARE(fixture.prompt.shown[0].icon, ui::PromptService::Icon::Critical);
+        // No window is left: the program ends.
+        QVERIFY(!shownWindow(QStringLiteral("frmSetUTC")));
+        QVERIFY(!shownWindow(QStringLiteral("Menu")));
+        QVERIFY(!fixture.store.isOpen());
+    }
+
+    void existingFolderKeepsItsFiles()
+    {
+        SetUpFixture fixture;
+        const QString folder = fixture.installPath();
+        QVERIFY(QDir().mkdir(folder));
+        // A data file under another case of its name, holding other schedules.
+        const QByteArray kept =
+            fileBytes({makeRecord(QStringLiteral("Kept"), 1, LongAgo, FarAhead, AllDays, 9999,
+                                  QStringLiteral("01:00"), QStringLiteral("02:00"))});
+        QFile data(QDir(folder).filePath(QStringLiteral("KELVO.DAT")));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        data.write(kept);
+        data.close();
+        QFile readMe(QDir(folder).filePath(QStringLiteral("ReadMe.txt")));
+        QVERIFY(readMe.open(QIODevice::WriteOnly));
+        readMe.write("older guide");
+        readMe.close();
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+
+        answer(setUp, QStringLiteral("0"), folder);
+
+        QVERIFY(fixture.prompt.shown.empty());
+        const QDir installed(folder);
+        QCOMPARE(installed.entryList(QDir::Files, QDir::Name),
+                 QStringList({QStringLiteral("KELVO.DAT"), ui::install::programCopyName(),
+                              QStringLiteral("ReadMe.txt")}));
+        QCOMPARE(readBytes(installed.filePath(QStringLiteral("KELVO.DAT"))), kept);
+        QCOMPARE(readBytes(installed.filePath(QStringLiteral("ReadMe.txt"))),
+                 QByteArray("older guide"));
+        QVERIFY(shownWindow(QStringLiteral("Menu")));
+    }
+
+    void missingSourcesAreSkipped()
+    {
+        AppFixture fixture; // no program stand-in, no read-me
+        QTemporaryDir install;
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+        // The main window's start-up created the data file; take it away again.
+        QVERIFY(QFile::remove(fixture.dir.filePath(QStringLiteral("Kelvo.Dat"))));
+        const QString folder = install.filePath(QStringLiteral("Kelvoran"));
+
+        answer(setUp, QStringLiteral("0"), folder);
+
+        QVERIFY(fixture.prompt.shown.empty());
+        QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+        QCOMPARE(storedSetting(fixture.settingsFile), QStringLiteral("0"));
+    }
+
+    void storedAsTyped_data()
+    {
+        QTest::addColumn<QString>("offset");
+        QTest::addColumn<bool>("mainWindow");
+        QTest::newRow("far outside the zones") << QStringLiteral("50") << true;
+        QTest::newRow("with a sign") << QStringLiteral("+2") << true;
+        QTest::newRow("with a blank") << QStringLiteral(" 2") << true;
+        // 99 is stored, and the next start-up takes it for no offset.
+        QTest::newRow("99") << QStringLiteral("99") << false;
+    }
+    void storedAsTyped()
+    {
+        QFETCH(QString, offset);
+        QFETCH(bool, mainWindow);
+        SetUpFixture fixture;
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+        QPointer<ui::frmSetUTC> first = setUp;
+
+        answer(setUp, offset, fixture.installPath());
+
+        QVERIFY(fixture.prompt.shown.empty());
+        QCOMPARE(storedSetting(fixture.settingsFile), offset);
+        QCOMPARE(shownWindow(QStringLiteral("Menu")) != nullptr, mainWindow);
+        QVERIFY(!first);
+        QCOMPARE(shownWindow(QStringLiteral("frmSetUTC")) != nullptr, !mainWindow);
+    }
+};
+
+QTEST_MAIN(TestSetUp)
+#include "tst_setup.moc"
