@@ -108,20 +108,22 @@ private Q_SLOTS:
         QVERIFY(!about);
     }
 
-    void webSiteOpensTheReadMeBesideTheProgram()
+    void webSiteOpensTheWebPage()
     {
         AppFixture fixture;
+        // Without a web page set at build time, the read-me file beside the program.
+        const QUrl page = ui::frmAbout::webPage(fixture.dir.path());
+        if (page.isLocalFile())
+            QCOMPARE(page, QUrl::fromLocalFile(fixture.dir.filePath(QStringLiteral("ReadMe.txt"))));
         UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        QDesktopServices::setUrlHandler(page.scheme(), &catcher, "open");
         ui::frmAbout about(fixture.services);
         about.show();
 
         QTest::mouseClick(child<QPushButton>(&about, QStringLiteral("cmdSysInfo")), Qt::LeftButton);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QDesktopServices::unsetUrlHandler(page.scheme());
 
-        QCOMPARE(
-            catcher.opened,
-            QList<QUrl>({QUrl::fromLocalFile(fixture.dir.filePath(QStringLiteral("ReadMe.txt")))}));
+        QCOMPARE(catcher.opened, QList<QUrl>({page}));
         QVERIFY(fixture.prompt.shown.empty());
         QVERIFY(about.isVisible());
     }
