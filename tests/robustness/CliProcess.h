@@ -1,0 +1,100 @@
+#pragma once
+
+// Runs the built kelvoran-cli as a separate process, its settings kept in a
+// folder of the test's own, and takes snapshots of a folder to show that a
+// command changed no file it was not asked to change.
+
+#include <map>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include "support/TestSupport.h"
+
+namespace robustness {
+
+struct CliResult
+{
+    bool crashed = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// `home` receives the child's settings; `locale` is its LC_ALL.
+inline CliResult runCli(const QStringList& arguments, const QString& home,
+                        const QString& locale = QStringLiteral("fr_FR.UTF-8"))
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KELVORAN_CLI_PATH), arguments);
+    CliResult result;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        result.crashed = true;
+        return result;
+    }
+    result.crashed = process.exitStatus() != QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+// What a folder holds: each entry's kind, bytes and modification time.
+struct Entry
+{
+    bool isDir = false;
+    QByteArray bytes;
+    QDateTime modified;
+    bool operator==(const Entry& other) const
+    {
+        return isDir == other.isDir && bytes == other.bytes && modified == other.modified;
+    }
+};
+using Snapshot = std::map<QString, Entry>;
+
+inline Snapshot snapshot(const QString& folder)
+{
+    Snapshot entries;
+    const QFileInfoList infos =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : infos) {
+        Entry entry;
+        entry.isDir = info.isDir();
+        if (!entry.isDir)
+            entry.bytes = testing::readBytes(info.filePath());
+        entry.modified = info.lastModified();
+        entries[info.fileName()] = entry;
+    }
+    return entries;
+}
+
+// The names whose entries differ between two snapshots (added, removed, changed).
+inline QStringList changedNames(const Snapshot& before, const Snapshot& after)
+{
+    QStringList names;
+    for (const auto& [name, entry] : before) {
+        const auto found = after.find(name);
+        if (found == after.end() || !(found->second == entry))
+            names.append(name);
+    }
+    for (const auto& [name, entry] : after) {
+        if (!before.count(name))
+            names.append(name);
+    }
+    return names;
+}
+
+} // namespace robustness
