@@ -1,5 +1,3 @@
-#include "StationFindBench.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -16,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "Bench.h"
 #include "store/Clock.h"
 #include "store/Cp1252.h"
 #include "store/OleDate.h"
@@ -142,8 +141,9 @@ void measure(int count)
     std::fflush(stdout);
 }
 
-} // namespace
-
+// The station search window, offscreen, on data files of 10,000 and 100,000
+// records: opening it, one station refresh, one key stroke in the station box
+// and one hour click.
 void stationFindBench()
 {
     if (QCoreApplication::instance() &&
@@ -163,5 +163,9 @@ void stationFindBench()
     for (const int count : {10000, 100000})
         measure(count);
 }
+
+const Registration registerStationFind{"station search window", stationFindBench};
+
+} // namespace
 
 } // namespace bench

@@ -103,7 +103,6 @@ private Q_SLOTS:
             QPushButton* button = hourButton(window, hour);
             QCOMPARE(button->text(), QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')));
             QVERIFY(button->isCheckable());
-            QVERIFY(!button->autoDefault());
             QCOMPARE(button->palette().color(QPalette::Button), QColor(192, 192, 192));
         }
         QVERIFY(child<QPushButton>(&window, QStringLiteral("Find"))->isDefault());
@@ -321,9 +320,9 @@ private Q_SLOTS:
         if (how == QLatin1String("find")) {
             QTest::mouseClick(child<QPushButton>(&window, QStringLiteral("Find")), Qt::LeftButton);
         } else if (how == QLatin1String("enter")) {
-            // The hour list has the focus; Enter runs the default button.
-            hourList(window)->setFocus();
-            QTest::keyClick(hourList(window), Qt::Key_Return);
+            // Enter on the pressed hour button runs the default button, not the hour.
+            hourButton(window, 7)->setFocus();
+            QTest::keyClick(hourButton(window, 7), Qt::Key_Return);
         } else if (how == QLatin1String("pick")) {
             pickStation(window, 1);
         } else if (how == QLatin1String("down")) {
@@ -368,6 +367,10 @@ private Q_SLOTS:
         QCOMPARE(stationBox(window)->currentIndex(), -1);
         QVERIFY(enabledHours(window).isEmpty());
         QCOMPARE(hourList(window)->count(), 0);
+
+        // With no station chosen, a station stored as all blanks lights nothing either.
+        QVERIFY(fixture.store.appendRecords(
+            {scheduled(QString(), 6000, QStringLiteral("06:00"), QStringLiteral("07:00"))}));
         QTest::mouseClick(child<QPushButton>(&window, QStringLiteral("Find")), Qt::LeftButton);
         QVERIFY(enabledHours(window).isEmpty());
     }

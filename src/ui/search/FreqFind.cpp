@@ -9,11 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "query/RecordTests.h"
+#include "query/Listings.h"
 #include "store/Clock.h"
 #include "store/OleDate.h"
 #include "store/Regional.h"
-#include "store/ScheduleStore.h"
 #include "ui/common/ListHelpers.h"
 
 namespace ui {
@@ -72,11 +71,11 @@ void FreqFind::Find_Click()
     StationBox->clear();
     // The box is read once; a text that is no number matches no record.
     const std::optional<double> freq = m_services.regional.readDecimal(FreqBox->text());
-    const qint64 today = store::ole::dayNumberOf(m_services.clock.today());
-    m_services.store.scanRecords([&](const store::ScheduleRecord& record) {
-        if (freq && query::matchesFrequency(record, *freq, today))
-            insertSorted(StationBox, query::frequencyResultLine(record));
-    });
+    if (freq) {
+        const qint64 today = store::ole::dayNumberOf(m_services.clock.today());
+        // The lines come in the list's sort order.
+        StationBox->addItems(query::frequencySearchLines(m_services.store, *freq, today));
+    }
     if (StationBox->count() > 0)
         StationBox->setCurrentRow(0);
 }

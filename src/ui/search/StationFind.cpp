@@ -1,24 +1,18 @@
 #include "StationFind.h"
 
-#include <algorithm>
-
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSet>
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "query/RecordTests.h"
-#include "query/SortOrder.h"
+#include "query/Listings.h"
 #include "store/Clock.h"
-#include "store/Cp1252.h"
 #include "store/OleDate.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/ListHelpers.h"
@@ -173,17 +167,8 @@ bool StationFind::eventFilter(QObject* watched, QEvent* event)
 
 void StationFind::Form_Load()
 {
-    // Distinct full 52-character station texts, compared byte for byte.
-    QSet<QByteArray> stations;
-    m_services.store.scanRecords([&](const store::ScheduleRecord& record) {
-        stations.insert(QByteArray(record.Station.data(), store::ScheduleRecord::StationWidth));
-    });
-    QStringList names;
-    names.reserve(stations.size());
-    for (const QByteArray& station : std::as_const(stations))
-        names.append(store::cp1252::decode(station));
-    query::sortLines(names);
-    StationN->addItems(names);
+    // Every distinct full 52-character station text, sorted.
+    StationN->addItems(query::stationSearchNames(m_services.store));
     if (StationN->count() > 0)
         StationN->setCurrentIndex(0);
     refreshStation();
@@ -230,20 +215,11 @@ void StationFind::EnableHourButtons()
     }
     m_hourGroup->setExclusive(true);
 
-    std::array<bool, HourCount> lit{};
-    const QByteArray chosen = StationN->currentIndex() >= 0
-                                  ? store::cp1252::encode(StationN->currentText())
-                                  : QByteArray();
-    const bool anyChosen = chosen.size() == store::ScheduleRecord::StationWidth;
-    m_services.store.scanRecords([&](const store::ScheduleRecord& record) {
-        if (!anyChosen || !std::equal(record.Station.begin(), record.Station.end(), chosen.begin()))
-            return;
-        if (const auto range = query::hourRange(record)) {
-            for (int hour = std::max(range->first, 0); hour <= std::min(range->last, HourCount - 1);
-                 ++hour)
-                lit[static_cast<std::size_t>(hour)] = true;
-        }
-    });
+    // No station chosen (the file had none at load): nothing to light.
+    if (StationN->currentIndex() < 0)
+        return;
+    const std::array<bool, HourCount> lit =
+        query::litHours(m_services.store, StationN->currentText());
     for (int hour = 0; hour < HourCount; ++hour)
         PlageHoraire[static_cast<std::size_t>(hour)]->setEnabled(
             lit[static_cast<std::size_t>(hour)]);
@@ -253,15 +229,8 @@ void StationFind::PlageHoraire_Click(int index)
 {
     ListFreqq->clear();
     const qint64 today = store::ole::dayNumberOf(m_services.clock.today());
-    QStringList lines;
-    m_services.store.scanRecords([&](const store::ScheduleRecord& record) {
-        if (query::isOnInHour(record, index, today))
-            lines.append(query::hourLine(record));
-    });
-    // The list keeps the one sort order; sorting once equals inserting each line
-    // at its sorted place.
-    query::sortLines(lines);
-    ListFreqq->addItems(lines);
+    // The lines come in the list's sort order.
+    ListFreqq->addItems(query::hourListLines(m_services.store, index, today));
     ListFreqq->clearSelection();
 }
 
