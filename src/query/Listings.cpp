@@ -45,9 +45,57 @@ std::optional<StationKey> fullStationKey(const QString& station)
     return key;
 }
 
+// Puts `items` in the list order of their texts (listLess, equal texts in their
+// order). Each text is case-folded once instead of at every comparison: the
+// folded texts compared code unit by code unit, then the texts themselves, give
+// the order of listLess for texts without surrogates; texts with any fall back
+// to listLess itself.
+template <typename Container, typename Text> void sortByText(Container& items, Text text)
+{
+    struct Keyed
+    {
+        QString key;
+        qsizetype index;
+    };
+    const auto count = static_cast<qsizetype>(items.size());
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<std::size_t>(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& original = text(items[i]);
+        QString key(original.size(), Qt::Uninitialized);
+        QChar* out = key.data();
+        for (const QChar c : original) {
+            if (c.isSurrogate()) {
+                std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
+                    return listLess(text(a), text(b));
+                });
+                return;
+            }
+            const char16_t u = c.unicode();
+            if (u < 0x80) // ASCII folds to lower case, inline
+                *out++ = QChar(u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 0x20) : u);
+            else
+                *out++ = QChar(static_cast<char16_t>(QChar::toCaseFolded(u)));
+        }
+        keyed.push_back({std::move(key), i});
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (const int folded = QStringView(a.key).compare(QStringView(b.key)))
+            return folded < 0;
+        if (const int plain = QStringView(text(items[a.index])).compare(text(items[b.index])))
+            return plain < 0;
+        return a.index < b.index;
+    });
+    Container sorted;
+    sorted.reserve(items.size());
+    for (const Keyed& k : keyed)
+        sorted.push_back(std::move(items[k.index]));
+    items = std::move(sorted);
+}
+
 void sortList(QStringList& lines)
 {
-    std::stable_sort(lines.begin(), lines.end(), listLess);
+    sortByText(lines, [](const QString& line) -> const QString& { return line; });
 }
 
 QStringList sortedStationTexts(const std::vector<StationKey>& keys)
@@ -114,10 +162,7 @@ std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, cons
     });
     for (OnAirStation& station : stations)
         sortList(station.frequencies.lines);
-    std::stable_sort(stations.begin(), stations.end(),
-                     [](const OnAirStation& a, const OnAirStation& b) {
-                         return listLess(a.station, b.station);
-                     });
+    sortByText(stations, [](const OnAirStation& s) -> const QString& { return s.station; });
     return stations;
 }
 
@@ -199,9 +244,7 @@ std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore,
             return;
         lines.push_back({scheduleStore.currentRecordNo(), scheduleListLine(record, regional)});
     });
-    std::stable_sort(lines.begin(), lines.end(), [](const NumberedLine& a, const NumberedLine& b) {
-        return listLess(a.line, b.line);
-    });
+    sortByText(lines, [](const NumberedLine& l) -> const QString& { return l.line; });
     return lines;
 }
 
