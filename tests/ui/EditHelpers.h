@@ -19,6 +19,17 @@ inline bool showActive(QWidget* window)
     return QTest::qWaitForWindowActive(window);
 }
 
+// Types `text` key by key, characters beyond ASCII included.
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 // Clicks into a box, types over its text, then tabs out of it.
 inline void typeAndLeave(QWidget* window, const QString& boxName, const QString& text)
 {
@@ -28,7 +39,7 @@ inline void typeAndLeave(QWidget* window, const QString& boxName, const QString&
     if (text.isEmpty())
         QTest::keyClick(box, Qt::Key_Delete);
     else
-        QTest::keyClicks(box, text);
+        typeText(box, text);
     QTest::keyClick(box, Qt::Key_Tab);
 }
 

@@ -1,0 +1,241 @@
+// The command line's writes: add, update and delete, run as a separate process
+// on data files made here, against the same checks and bytes as the windows.
+
+#include <memory>
+
+#include <QComboBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "store/Cp1252.h"
+#include "store/WriterLock.h"
+#include "ui/EditHelpers.h"
+#include "ui/edit/AddRecord.h"
+
+using namespace testing;
+
+namespace {
+
+struct Result
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+const Records SixRecords{
+    scheduled(u"S"_qs, 1001, u"06:00"_qs, u"07:00"_qs, u"One"_qs),
+    scheduled(u"S"_qs, 1002, u"06:00"_qs, u"07:00"_qs, u"Two  words"_qs),
+    scheduled(u"S"_qs, 1003, u"06:00"_qs, u"07:00"_qs, u"Three"_qs),
+    scheduled(u"T"_qs, 1004, u"06:00"_qs, u"07:00"_qs, u"Four"_qs),
+    scheduled(u"T"_qs, 1005, u"06:00"_qs, u"07:00"_qs, u"Five"_qs),
+    scheduled(u"T"_qs, 1006, u"06:00"_qs, u"07:00"_qs, u"Six"_qs),
+};
+
+} // namespace
+
+class TestCliWrite : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    // Runs kelvoran-cli on the data folder under a British locale.
+    Result run(const QStringList& arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home->path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(u"config"_qs));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_GB.UTF-8"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KELVORAN_CLI_PATH),
+                      QStringList{u"--data-dir"_qs, m_data->path()} + arguments);
+        if (!process.waitForFinished(30000))
+            qFatal("kelvoran-cli did not finish");
+        Result result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QByteArray dataBytes() const { return readBytes(m_data->filePath(u"Kelvo.Dat"_qs)); }
+    Records records() const { return readDataFile(m_data->path()); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_data->isValid() && m_home->isValid());
+    }
+
+    void addWritesTheSameBytesAsTheAddWindow()
+    {
+        // The add window, under the same locale, on an empty file.
+        SearchFixture fixture(Records{});
+        QWidget opener;
+        QPointer<ui::AddRecord> window = new ui::AddRecord(fixture.services, &opener);
+        QVERIFY(showActive(window));
+        auto* station = child<QComboBox>(window, u"StationName"_qs);
+        station->setFocus(Qt::MouseFocusReason);
+        typeText(station, u"Radio Nova é"_qs);
+        typeAndLeave(window, u"StartD"_qs, u"1/3/26"_qs);
+        typeAndLeave(window, u"EndD"_qs, u"31102026"_qs);
+        child<QComboBox>(window, u"Langue"_qs)->setCurrentIndex(1);
+        for (const char* day : {"ChkDimanche", "ChkSamedi"})
+            clickButton(window, QLatin1String(day));
+        typeAndLeave(window, u"F(0)"_qs, u"9650"_qs);
+        typeAndLeave(window, u"D(0)"_qs, u"6:30"_qs);
+        typeAndLeave(window, u"A(0)"_qs, u"07:00"_qs);
+        typeAndLeave(window, u"P(0)"_qs, u"Nouvelles €"_qs);
+        typeAndLeave(window, u"Z(0)"_qs, u"Europe"_qs);
+        clickButton(window, u"Command2"_qs);
+        window->close();
+        settle();
+        const QByteArray fromWindow = readBytes(fixture.store.dataFilePath());
+        QCOMPARE(fromWindow.size(), store::ScheduleRecord::Size);
+
+        const Result result = run(
+            {u"add"_qs,     u"--station"_qs, u"Radio Nova é"_qs, u"--lang"_qs,      u"en"_qs,
+             u"--from"_qs,  u"1/3/26"_qs,    u"--until"_qs,      u"31102026"_qs,    u"--days"_qs,
+             u"-MTWTF-"_qs, u"--freq"_qs,    u"9650"_qs,         u"--start"_qs,     u"6:30"_qs,
+             u"--end"_qs,   u"07:00"_qs,     u"--programme"_qs,  u"Nouvelles €"_qs, u"--zone"_qs,
+             u"Europe"_qs});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(dataBytes(), fromWindow);
+    }
+
+    void refusedInputNamesTheFieldAndWritesNothing_data()
+    {
+        QTest::addColumn<QStringList>("changes"); // option, value pairs replacing the good ones
+        QTest::addColumn<QString>("named");
+        const auto row = [](const char* name, QStringList changes, const QString& named) {
+            QTest::newRow(name) << changes << named;
+        };
+        row("frequency above 30000", {u"--freq"_qs, u"30001"_qs}, u"--freq"_qs);
+        row("frequency not a number", {u"--freq"_qs, u"abc"_qs}, u"--freq"_qs);
+        row("time without colon", {u"--start"_qs, u"1230"_qs}, u"--start"_qs);
+        row("hour 25", {u"--end"_qs, u"25:00"_qs}, u"--end"_qs);
+        row("empty date", {u"--from"_qs, QString()}, u"--from"_qs);
+        row("31 February", {u"--until"_qs, u"31/02/2026"_qs}, u"--until"_qs);
+        row("unknown language", {u"--lang"_qs, u"de"_qs}, u"--lang"_qs);
+        row("bad days", {u"--days"_qs, u"SMXWTFS"_qs}, u"--days"_qs);
+        row("no day", {u"--days"_qs, u"-------"_qs}, u"--days"_qs);
+        row("empty station", {u"--station"_qs, QString()}, u"--station"_qs);
+        row("programme too long", {u"--programme"_qs, QString(51, u'p')}, u"--programme"_qs);
+        row("# in a time", {u"--start"_qs, u"0#:30"_qs}, u"--start"_qs);
+    }
+
+    void refusedInputNamesTheFieldAndWritesNothing()
+    {
+        QFETCH(QStringList, changes);
+        QFETCH(QString, named);
+        writeDataFile(m_data->path(), {SixRecords[0]});
+        const QByteArray before = dataBytes();
+        QStringList arguments{u"--station"_qs, u"S"_qs,          u"--lang"_qs,  u"fr"_qs,
+                              u"--from"_qs,    u"01/03/2026"_qs, u"--until"_qs, u"2026-10-31"_qs,
+                              u"--freq"_qs,    u"9650"_qs,       u"--start"_qs, u"06:30"_qs,
+                              u"--end"_qs,     u"07:00"_qs};
+        for (qsizetype i = 0; i + 1 < changes.size(); i += 2) {
+            const qsizetype at = arguments.indexOf(changes[i]);
+            if (at < 0)
+                arguments << changes[i] << changes[i + 1];
+            else
+                arguments[at + 1] = changes[i + 1];
+        }
+        const Result result = run(QStringList{u"add"_qs} + arguments);
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.err.count(u'\n'), 1);
+        QVERIFY2(result.err.contains(named), qPrintable(result.err));
+        QCOMPARE(dataBytes(), before);
+    }
+
+    void updateKeepsEveryFieldNotGiven()
+    {
+        writeDataFile(m_data->path(), SixRecords);
+        const Result result =
+            run({u"update"_qs, u"2"_qs, u"--freq"_qs, u"15400"_qs, u"--days"_qs, u"-mtwtf-"_qs});
+        QCOMPARE(result.exitCode, 0);
+        Records expected = SixRecords;
+        expected[1].Freq = 15400;
+        expected[1].Days = 124;
+        QCOMPARE(records(), expected); // the programme keeps its two blanks
+    }
+
+    void updateRefusesWithoutWriting_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no such record") << QStringList{u"7"_qs, u"--freq"_qs, u"1"_qs};
+        QTest::newRow("not a number") << QStringList{u"two"_qs};
+        QTest::newRow("frequency beyond 16 bits")
+            << QStringList{u"2"_qs, u"--freq"_qs, u"40000"_qs};
+        QTest::newRow("# in a date") << QStringList{u"2"_qs, u"--from"_qs, u"#"_qs};
+    }
+
+    void updateRefusesWithoutWriting()
+    {
+        QFETCH(QStringList, arguments);
+        writeDataFile(m_data->path(), SixRecords);
+        const QByteArray before = dataBytes();
+        const Result result = run(QStringList{u"update"_qs} + arguments);
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.err.count(u'\n'), 1);
+        QCOMPARE(dataBytes(), before);
+    }
+
+    void deleteTakesNumbersAsBeforeTheCommand_data()
+    {
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("2 5") << QStringList{u"2"_qs, u"5"_qs};
+        QTest::newRow("5 2") << QStringList{u"5"_qs, u"2"_qs};
+    }
+
+    void deleteTakesNumbersAsBeforeTheCommand()
+    {
+        QFETCH(QStringList, numbers);
+        writeDataFile(m_data->path(), SixRecords);
+        const Result result = run(QStringList{u"delete"_qs} + numbers);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(records(), (Records{SixRecords[0], SixRecords[2], SixRecords[3], SixRecords[5]}));
+    }
+
+    void deleteOfAMissingRecordDeletesNothing()
+    {
+        writeDataFile(m_data->path(), SixRecords);
+        const QByteArray before = dataBytes();
+        const Result result = run({u"delete"_qs, u"2"_qs, u"7"_qs});
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(dataBytes(), before);
+    }
+
+    void writesRefuseWhileTheProgramHoldsTheFolder()
+    {
+        writeDataFile(m_data->path(), SixRecords);
+        const QByteArray before = dataBytes();
+        store::WriterLock program(m_data->path());
+        QVERIFY(program.tryLock());
+        const QList<QStringList> writes{
+            {u"delete"_qs, u"1"_qs},
+            {u"update"_qs, u"1"_qs, u"--freq"_qs, u"1"_qs},
+            {u"add"_qs, u"--station"_qs, u"S"_qs, u"--lang"_qs, u"fr"_qs, u"--from"_qs,
+             u"01/03/2026"_qs, u"--until"_qs, u"31/10/2026"_qs, u"--freq"_qs, u"9650"_qs,
+             u"--start"_qs, u"06:30"_qs, u"--end"_qs, u"07:00"_qs},
+        };
+        for (const QStringList& write : writes) {
+            const Result result = run(write);
+            QCOMPARE(result.exitCode, 4);
+            QVERIFY2(result.err.contains(u"in use"), qPrintable(result.err));
+        }
+        QCOMPARE(dataBytes(), before);
+        program.unlock();
+        QCOMPARE(run(writes.front()).exitCode, 0);
+    }
+};
+
+QTEST_MAIN(TestCliWrite)
+#include "tst_cli_write.moc"
