@@ -3,6 +3,7 @@
 // same store operations, so that they store the same bytes. While the program
 // (or another writer) holds the data folder they refuse and write nothing.
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <map>
@@ -112,6 +113,19 @@ int readControls(CliContext& context, const ScheduleOptions& options, std::optio
                                          "day off"));
         days = *mask;
     }
+    // The windows' boxes take no control characters; a tab or a line end in a
+    // stored text would break every line that shows it.
+    for (const Field field : {Field::Station, Field::Programme, Field::Zone}) {
+        const std::optional<QString>& text = options[field];
+        if (!text)
+            continue;
+        QString shown = *text; // the refusal stays on one line
+        std::replace_if(
+            shown.begin(), shown.end(),
+            [](QChar c) { return c.category() == QChar::Other_Control; }, u'?');
+        if (shown != *text)
+            return refuse(context, field, shown, QStringLiteral("contains a control character"));
+    }
     for (const auto& [field, length] :
          {std::pair{Field::Programme, ProgrammeLength}, std::pair{Field::Zone, ZoneLength}}) {
         const std::optional<QString>& text = options[field];
@@ -189,6 +203,11 @@ int runAdd(CliContext& context, Arguments& arguments)
         if (!options[required])
             return badArguments(context,
                                 QStringLiteral("option %1 is required").arg(optionOf(required)));
+    }
+    // An empty frequency or time would end the window's save without a word.
+    for (const Field required : {Field::Freq, Field::Start, Field::End}) {
+        if (options[required]->isEmpty())
+            return refuse(context, required, QString(), QStringLiteral("is empty"));
     }
     std::optional<int> langue;
     std::optional<int> days;
