@@ -1,32 +1,10 @@
 #include "EditCommon.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "ui/common/PromptService.h"
 
 namespace ui {
-
-QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent,
-                  Qt::Alignment alignment)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(alignment);
-    return label;
-}
-
-QLineEdit* makeBox(const QString& name, int maxLength, int width, QWidget* parent,
-                   Qt::Alignment alignment)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMaxLength(maxLength);
-    box->setAlignment(alignment | Qt::AlignVCenter);
-    box->setFixedWidth(width);
-    return box;
-}
 
 std::array<QPushButton*, 7> makeDayToggles(QWidget* parent)
 {

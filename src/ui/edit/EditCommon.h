@@ -4,22 +4,14 @@
 
 #include <QString>
 
-class QLabel;
-class QLineEdit;
+#include "ui/common/Widgets.h"
+
 class QPushButton;
 class QWidget;
 
 namespace ui {
 
 class PromptService;
-
-// A label with its object name.
-QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent,
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
-
-// A text box with its object name, maximum length and width in pixels.
-QLineEdit* makeBox(const QString& name, int maxLength, int width, QWidget* parent,
-                   Qt::Alignment alignment = Qt::AlignLeft);
 
 // Seven toggles "S", "M", "T", "W", "T", "F", "S", named ChkDimanche .. ChkSamedi,
 // all released.

@@ -1,17 +1,11 @@
 #include "EditWindow.h"
 
-#include <QKeyEvent>
-
 namespace ui {
 
 EditWindow::EditWindow(const QString& name, const QString& caption, QWidget* opener, Escape escape,
                        QWidget* parent)
-    : QDialog(parent), m_opener(opener), m_escape(escape)
+    : ProgramWindow(name, caption, escape, parent), m_opener(opener)
 {
-    setObjectName(name);
-    setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
     connect(this, &QDialog::finished, this, [this] {
         Form_Unload();
         deleteLater();
@@ -22,15 +16,6 @@ void EditWindow::Form_Unload()
 {
     if (m_opener)
         m_opener->setEnabled(true);
-}
-
-void EditWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && m_escape == Escape::Ignored) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace ui

@@ -23,7 +23,7 @@
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
 #include "ui/edit/ChgRecord.h"
-#include "ui/edit/EditCommon.h"
+#include "ui/common/Widgets.h"
 #include "ui/search/FreqFind.h"
 #include "ui/search/StationFind.h"
 #include "ui/setup/frmAbout.h"
@@ -36,23 +36,12 @@ namespace {
 // What a time box holding no time of day shows.
 const QString NoTime = QStringLiteral("#####");
 
-QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    return button;
-}
-
 } // namespace
 
 Menu::Menu(const ui::Services& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : ProgramWindow(QStringLiteral("Menu"), QStringLiteral("Kelvoran"), Escape::Ignored, parent),
       m_services(services)
 {
-    setObjectName(QStringLiteral("Menu"));
-    setWindowTitle(QStringLiteral("Kelvoran"));
-    setModal(false);
 
     Label1 = makeLabel(QStringLiteral("Label1"),
                        QStringLiteral("List of stations broadcasting today at"), this);
@@ -371,16 +360,6 @@ void Menu::Command4_Click()
 void Menu::About_Click()
 {
     showWindow(m_about, [this] { return new frmAbout(m_services); });
-}
-
-void Menu::keyPressEvent(QKeyEvent* event)
-{
-    // No cancel button: Esc leaves the window open.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void Menu::closeEvent(QCloseEvent* event)

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include <QDialog>
 #include <QPointer>
 
 #include "query/RecordTests.h"
+#include "ui/common/ProgramWindow.h"
 #include "ui/common/Services.h"
 
 class QComboBox;
@@ -20,7 +20,7 @@ namespace ui {
 // at a UTC time, filtered by language, and the chosen station's zones,
 // frequencies and times. Its buttons open every other window; closing it
 // closes the data file and those windows, which ends the program.
-class Menu : public QDialog
+class Menu : public ProgramWindow
 {
     Q_OBJECT
 
@@ -46,7 +46,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The buttons that open the other windows.

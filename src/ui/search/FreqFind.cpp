@@ -18,10 +18,10 @@
 namespace ui {
 
 FreqFind::FreqFind(const ui::Services& services, QWidget* parent)
-    : SearchWindow(parent), m_services(services)
+    : ProgramWindow(QStringLiteral("FreqFind"),
+                    QStringLiteral("Recherche à partir d'une fréquence"), Escape::Ignored, parent),
+      m_services(services)
 {
-    setObjectName(QStringLiteral("FreqFind"));
-    setWindowTitle(QStringLiteral("Recherche à partir d'une fréquence"));
 
     Label1 = new QLabel(QStringLiteral("Frequency to search"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

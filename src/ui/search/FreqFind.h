@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/common/Services.h"
-#include "ui/search/SearchWindow.h"
+#include "ui/common/ProgramWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +12,7 @@ namespace ui {
 
 // What is broadcast on a given frequency: every schedule valid today on the
 // typed frequency, one sorted line a schedule. Reads the data file only.
-class FreqFind : public SearchWindow
+class FreqFind : public ProgramWindow
 {
     Q_OBJECT
 

@@ -16,6 +16,7 @@
 #include "store/OleDate.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/ListHelpers.h"
+#include "ui/common/Widgets.h"
 
 namespace ui {
 
@@ -24,10 +25,10 @@ namespace {
 // The width of the hour list: an 84-character line in its font, and the scroll bar.
 constexpr int HourLineLength = 84;
 
-QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent)
+// A button that Enter never presses: Enter runs "Find" wherever the focus is.
+QPushButton* makePlainButton(const QString& name, const QString& caption, QWidget* parent)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
+    QPushButton* button = makeButton(name, caption, parent);
     button->setAutoDefault(false);
     return button;
 }
@@ -35,7 +36,7 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
 // A button kept out of sight for good; its place in the layout stays.
 QPushButton* makeHiddenButton(const QString& name, const QString& caption, QWidget* parent)
 {
-    QPushButton* button = makeButton(name, caption, parent);
+    QPushButton* button = makePlainButton(name, caption, parent);
     QSizePolicy policy = button->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     button->setSizePolicy(policy);
@@ -46,10 +47,10 @@ QPushButton* makeHiddenButton(const QString& name, const QString& caption, QWidg
 } // namespace
 
 StationFind::StationFind(const ui::Services& services, QWidget* parent)
-    : SearchWindow(parent), m_services(services)
+    : ProgramWindow(QStringLiteral("StationFind"),
+                    QStringLiteral("Rechercher à partir d'une station"), Escape::Ignored, parent),
+      m_services(services)
 {
-    setObjectName(QStringLiteral("StationFind"));
-    setWindowTitle(QStringLiteral("Rechercher à partir d'une station"));
 
     Label1 = new QLabel(QStringLiteral("Name of the station"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -75,7 +76,7 @@ StationFind::StationFind(const ui::Services& services, QWidget* parent)
     for (int hour = 0; hour < HourCount; ++hour) {
         const QString caption = QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
         QPushButton* button =
-            makeButton(QStringLiteral("PlageHoraire(%1)").arg(hour), caption, this);
+            makePlainButton(QStringLiteral("PlageHoraire(%1)").arg(hour), caption, this);
         button->setCheckable(true);
         button->setPalette(hourPalette);
         button->setAutoFillBackground(true);
@@ -162,7 +163,7 @@ bool StationFind::eventFilter(QObject* watched, QEvent* event)
             StationN_KeyUp();
         }
     }
-    return SearchWindow::eventFilter(watched, event);
+    return ProgramWindow::eventFilter(watched, event);
 }
 
 void StationFind::Form_Load()

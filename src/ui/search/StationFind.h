@@ -3,7 +3,7 @@
 #include <array>
 
 #include "ui/common/Services.h"
-#include "ui/search/SearchWindow.h"
+#include "ui/common/ProgramWindow.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -17,7 +17,7 @@ namespace ui {
 // chosen hour: the hours of the station's schedules light up as hour buttons,
 // and clicking one lists every station's schedules valid today in that hour.
 // Reads the data file only.
-class StationFind : public SearchWindow
+class StationFind : public ProgramWindow
 {
     Q_OBJECT
 

@@ -43,12 +43,9 @@ QFrame* makeLine(const QString& name, const QColor& colour, int height, QWidget*
 } // namespace
 
 frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : ProgramWindow(QStringLiteral("frmAbout"), QString(), Escape::Closes, parent),
       m_services(services)
 {
-    setObjectName(QStringLiteral("frmAbout"));
-    setModal(false);
 
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));

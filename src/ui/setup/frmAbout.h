@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <QUrl>
 
+#include "ui/common/ProgramWindow.h"
 #include "ui/common/Services.h"
 
 class QFrame;
@@ -13,7 +13,7 @@ namespace ui {
 
 // The program's name and version, the time at which the data file last
 // changed, and a button that opens the program's web page.
-class frmAbout : public QDialog
+class frmAbout : public ProgramWindow
 {
     Q_OBJECT
 

@@ -20,13 +20,9 @@
 namespace ui {
 
 frmSetUTC::frmSetUTC(const ui::Services& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : ProgramWindow(QStringLiteral("frmSetUTC"), QStringLiteral("Set Up"), Escape::Ignored, parent),
       m_services(services)
 {
-    setObjectName(QStringLiteral("frmSetUTC"));
-    setWindowTitle(QStringLiteral("Set Up"));
-    setModal(false);
 
     Label1 = new QLabel(
         QStringLiteral(
@@ -134,16 +130,6 @@ void frmSetUTC::cmdOK_Click()
 void frmSetUTC::CopyIfMissing(const QString& source, const QString& target)
 {
     install::copyIfMissing(source, target);
-}
-
-void frmSetUTC::keyPressEvent(QKeyEvent* event)
-{
-    // No cancel button: Esc leaves the window open.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace ui

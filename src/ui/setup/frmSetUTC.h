@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
+#include "ui/common/ProgramWindow.h"
 #include "ui/common/Services.h"
 
 class QLabel;
@@ -14,15 +13,12 @@ namespace ui {
 // to obtain UTC and for an installation folder; creates the folder, copies the
 // program, its data file and its read-me file there where missing, stores the
 // offset and opens the main window.
-class frmSetUTC : public QDialog
+class frmSetUTC : public ProgramWindow
 {
     Q_OBJECT
 
 public:
     explicit frmSetUTC(const ui::Services& services, QWidget* parent = nullptr);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void cmdOK_Click();
