@@ -183,9 +183,18 @@ struct Context
     std::size_t sink = 0;  // results are counted here so that no work is skipped
 };
 
+// What a measure's median is held against.
+enum class Goal
+{
+    None,
+    WithinFourFloors,  // a query: at most 4x the floor
+    WithinThreeCopies, // the deletion: at most 3x the copy with a flush
+};
+
 struct Measure
 {
     const char* name;
+    Goal goal;
     std::function<void(Context&)> run;               // timed
     std::function<void(Context&)> prepare = nullptr; // before each run, not timed
 };
@@ -216,7 +225,7 @@ void restore(Context& context)
 const std::vector<Measure>& measures()
 {
     static const std::vector<Measure> list = {
-        {"read whole file (floor)",
+        {"read whole file (floor)", Goal::None,
          [](Context& c) {
              // Into a buffer kept from run to run, as the scan keeps its block.
              QFile file(c.dataFile);
@@ -225,11 +234,20 @@ const std::vector<Measure>& measures()
              c.buffer.resize(file.size());
              c.sink += static_cast<std::size_t>(file.read(c.buffer.data(), c.buffer.size()));
          }},
-        {"full scan",
+        {"readAll, fresh memory", // for comparison: the floor pays no allocation
+         Goal::None,
+         [](Context& c) {
+             QFile file(c.dataFile);
+             if (!file.open(QIODevice::ReadOnly))
+                 fail("cannot read the data file");
+             c.sink += static_cast<std::size_t>(file.readAll().size());
+         }},
+        {"full scan", Goal::WithinFourFloors,
          [](Context& c) {
              c.store.scanRecords([&c](const store::ScheduleRecord& r) { c.sink += r.Days; });
          }},
         {"on-air filter", // the station list, then the first station's lines
+         Goal::WithinFourFloors,
          [](Context& c) {
              const QStringList stations = query::onAirStations(c.store, c.onAir);
              if (stations.isEmpty())
@@ -237,26 +255,28 @@ const std::vector<Measure>& measures()
              c.sink += static_cast<std::size_t>(
                  query::onAirFrequencies(c.store, c.onAir, stations.first()).lines.size());
          }},
-        {"frequency search",
+        {"on-air, one scan (cli)", Goal::WithinFourFloors,
+         [](Context& c) { c.sink += query::onAirListing(c.store, c.onAir).size(); }},
+        {"frequency search", Goal::WithinFourFloors,
          [](Context& c) {
              c.sink += static_cast<std::size_t>(
                  query::frequencySearchLines(c.store, c.searchFreq, c.today).size());
          }},
-        {"hours of one station",
+        {"hours of one station", Goal::WithinFourFloors,
          [](Context& c) {
              const std::array<bool, 24> lit = query::litHours(c.store, c.bigStation);
              c.sink += static_cast<std::size_t>(std::count(lit.begin(), lit.end(), true));
          }},
-        {"hour list",
+        {"hour list", Goal::WithinFourFloors,
          [](Context& c) {
              c.sink += static_cast<std::size_t>(
                  query::hourListLines(c.store, ListedHour, c.today).size());
          }},
-        {"schedule list (500)",
+        {"schedule list (500)", Goal::WithinFourFloors,
          [](Context& c) {
              c.sink += query::scheduleListLines(c.store, c.bigStationCut, c.regional).size();
          }},
-        {"append one record",
+        {"append one record", Goal::None,
          [](Context& c) {
              const store::ScheduleTexts texts{c.bigStationCut,
                                               1,
@@ -271,16 +291,18 @@ const std::vector<Measure>& measures()
              if (!c.store.appendRecord(texts, c.regional))
                  fail("the append failed");
          }},
-        {"copy file + flush",
+        {"copy file + flush", Goal::None,
          [](Context& c) {
              QFile file(c.dataFile);
-             if (!file.open(QIODevice::ReadOnly) ||
-                 !writeAndFlush(QDir(c.folder).filePath(QStringLiteral("copy.dat")),
-                                file.readAll()))
+             if (!file.open(QIODevice::ReadOnly))
+                 fail("cannot read the data file");
+             c.buffer.resize(file.size());
+             if (file.read(c.buffer.data(), c.buffer.size()) != c.buffer.size() ||
+                 !writeAndFlush(QDir(c.folder).filePath(QStringLiteral("copy.dat")), c.buffer))
                  fail("the copy failed");
          },
          [](Context& c) { QFile::remove(QDir(c.folder).filePath(QStringLiteral("copy.dat"))); }},
-        {"delete 100 records",
+        {"delete 100 records", Goal::WithinThreeCopies,
          [](Context& c) {
              std::set<qint32> numbers;
              const qint32 count = c.store.recordCount();
@@ -391,26 +413,25 @@ bool benchFile(int count, bool checkGoals)
     const std::vector<double> medians = timeAll(context);
     const double floor = medians[0];
     const double copy = medians[static_cast<std::size_t>(indexOf("copy file + flush"))];
-    const int appendAt = indexOf("append one record");
     bool met = true;
     for (std::size_t i = 0; i < medians.size(); ++i) {
-        const char* name = measures()[i].name;
+        const Measure& measure = measures()[i];
         if (medians[i] < 0)
             continue;
         const double ratio = medians[i] / floor;
         QByteArray note;
-        if (QByteArrayView(name) == QByteArrayView("delete 100 records") && copy > 0) {
+        if (measure.goal == Goal::WithinThreeCopies && copy > 0) {
             const double toCopy = medians[i] / copy;
             note = QByteArray("  x copy+flush ") + QByteArray::number(toCopy, 'f', 2);
             if (checkGoals && toCopy > 3.0) {
                 note += "  MISSES the goal (3x)";
                 met = false;
             }
-        } else if (i > 0 && static_cast<int>(i) < appendAt && checkGoals && ratio > 4.0) {
+        } else if (measure.goal == Goal::WithinFourFloors && checkGoals && ratio > 4.0) {
             note = "  MISSES the goal (4x)";
             met = false;
         }
-        std::printf("  %-26s %10.2f %9.2f%s\n", name, medians[i], ratio, note.constData());
+        std::printf("  %-26s %10.2f %9.2f%s\n", measure.name, medians[i], ratio, note.constData());
     }
     std::printf("  (checksum %zu)\n", context.sink);
     std::fflush(stdout);
@@ -448,6 +469,8 @@ int main(int argc, char** argv)
     for (const int size : sizes)
         met = bench::benchFile(size, size >= 100000) && met;
     std::printf("\ngoals at 100,000 records: %s\n", met ? "met" : "MISSED");
+    if (!bench::onlyMeasure().isEmpty())
+        return 0;
     for (const bench::Extra& extra : bench::extras()) {
         std::printf("\n%s\n", extra.name);
         std::fflush(stdout);
