@@ -1,5 +1,7 @@
 #include "RecordTests.h"
 
+#include <QStringBuilder>
+
 #include "store/OleDate.h"
 #include "store/TextForms.h"
 
@@ -10,8 +12,8 @@ using store::timeText;
 
 bool isValidOn(const ScheduleRecord& record, qint64 day)
 {
-    const auto first = store::ole::dayNumber(record.SDate);
-    const auto last = store::ole::dayNumber(record.EDate);
+    const auto first = store::ole::fastDayNumber(record.SDate);
+    const auto last = store::ole::fastDayNumber(record.EDate);
     return first && last && *first <= day && *last >= day;
 }
 
@@ -31,8 +33,8 @@ bool isOnAir(const ScheduleRecord& record, const OnAirQuery& query)
         return false;
     if ((record.Days & (1 << query.weekday)) == 0)
         return false;
-    const auto start = store::ole::secondsOfDay(record.STime);
-    const auto end = store::ole::secondsOfDay(record.ETime);
+    const auto start = store::ole::fastSecondsOfDay(record.STime);
+    const auto end = store::ole::fastSecondsOfDay(record.ETime);
     if (!start || !end || *start > query.utcSeconds || *end <= query.utcSeconds)
         return false;
     return isValidOn(record, query.today);
@@ -40,9 +42,9 @@ bool isOnAir(const ScheduleRecord& record, const OnAirQuery& query)
 
 QString frequencyLine(const ScheduleRecord& record)
 {
-    return fullText(record.Zone) + store::frequencySeparator(record.Freq, QStringLiteral("  ")) +
-           store::frequencyText(record.Freq) + QStringLiteral("  ") + timeText(record.STime) +
-           QLatin1Char('-') + timeText(record.ETime);
+    return fullText(record.Zone) % store::frequencySeparator(record.Freq, QStringLiteral("  ")) %
+           store::frequencyText(record.Freq) % QLatin1String("  ") % timeText(record.STime) %
+           QLatin1Char('-') % timeText(record.ETime);
 }
 
 bool matchesFrequency(const ScheduleRecord& record, double freq, qint64 today)
@@ -52,15 +54,15 @@ bool matchesFrequency(const ScheduleRecord& record, double freq, qint64 today)
 
 QString frequencyResultLine(const ScheduleRecord& record)
 {
-    return fullText(record.Station) + QStringLiteral(" at ") + timeText(record.STime) +
-           QStringLiteral(" - ") + timeText(record.ETime) + QLatin1Char(' ') +
-           store::daysText(record.Days) + QLatin1Char(' ') + fullText(record.Zone);
+    return fullText(record.Station) % QLatin1String(" at ") % timeText(record.STime) %
+           QLatin1String(" - ") % timeText(record.ETime) % QLatin1Char(' ') %
+           store::daysText(record.Days) % QLatin1Char(' ') % fullText(record.Zone);
 }
 
 std::optional<HourRange> hourRange(const ScheduleRecord& record)
 {
-    const auto start = store::ole::secondsOfDay(record.STime);
-    const auto end = store::ole::secondsOfDay(record.ETime);
+    const auto start = store::ole::fastSecondsOfDay(record.STime);
+    const auto end = store::ole::fastSecondsOfDay(record.ETime);
     if (!start || !end)
         return std::nullopt;
     HourRange range;
@@ -73,18 +75,18 @@ std::optional<HourRange> hourRange(const ScheduleRecord& record)
 
 bool isOnInHour(const ScheduleRecord& record, int hour, qint64 today)
 {
-    const auto start = store::ole::secondsOfDay(record.STime);
-    const auto end = store::ole::secondsOfDay(record.ETime);
+    const auto start = store::ole::fastSecondsOfDay(record.STime);
+    const auto end = store::ole::fastSecondsOfDay(record.ETime);
     return start && end && *start <= hour * 3600 + 59 * 60 && *end >= hour * 3600 + 60 &&
            isValidOn(record, today);
 }
 
 QString hourLine(const ScheduleRecord& record)
 {
-    return timeText(record.STime) + QStringLiteral(" - ") + timeText(record.ETime) +
-           QLatin1Char(' ') + store::daysText(record.Days) +
-           store::frequencySeparator(record.Freq, QStringLiteral("  ")) +
-           store::frequencyText(record.Freq) + QStringLiteral(" kHz ") + fullText(record.ProgName);
+    return timeText(record.STime) % QLatin1String(" - ") % timeText(record.ETime) %
+           QLatin1Char(' ') % store::daysText(record.Days) %
+           store::frequencySeparator(record.Freq, QStringLiteral("  ")) %
+           store::frequencyText(record.Freq) % QLatin1String(" kHz ") % fullText(record.ProgName);
 }
 
 } // namespace query

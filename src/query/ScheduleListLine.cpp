@@ -1,5 +1,7 @@
 #include "ScheduleListLine.h"
 
+#include <QStringBuilder>
+
 #include "store/Regional.h"
 #include "store/TextForms.h"
 
@@ -7,12 +9,12 @@ namespace query {
 
 QString scheduleListLine(const store::ScheduleRecord& record, const store::Regional& regional)
 {
-    return QStringLiteral("From ") + regional.dateText(record.SDate) + QStringLiteral(" until ") +
-           regional.dateText(record.EDate) + QStringLiteral("  ") + store::timeText(record.STime) +
-           QLatin1Char('-') + store::timeText(record.ETime) + QLatin1Char(' ') +
-           store::daysText(record.Days) +
-           store::frequencySeparator(record.Freq, QStringLiteral(" on  ")) +
-           store::frequencyText(record.Freq) + QStringLiteral(" kHz  ") +
+    return QLatin1String("From ") % regional.dateText(record.SDate) % QLatin1String(" until ") %
+           regional.dateText(record.EDate) % QLatin1String("  ") % store::timeText(record.STime) %
+           QLatin1Char('-') % store::timeText(record.ETime) % QLatin1Char(' ') %
+           store::daysText(record.Days) %
+           store::frequencySeparator(record.Freq, QStringLiteral(" on  ")) %
+           store::frequencyText(record.Freq) % QLatin1String(" kHz  ") %
            store::fullText(record.ProgName);
 }
 

@@ -21,6 +21,30 @@ std::optional<qint64> dayNumber(double value);
 // The time-of-day part in seconds, 0..86399.
 std::optional<int> secondsOfDay(double value);
 
+// The same for the values that the scans meet nearly always: a time of day
+// with whole part 0, and a day with fraction 0 from 1900 on. Anything else
+// takes the general path above.
+inline std::optional<int> fastSecondsOfDay(double value)
+{
+    if (value >= 0.0 && value < 0.99) {
+        // Rounds half away from zero like the general path; taking the whole
+        // part off a positive double is exact.
+        const double seconds = value * SecondsPerDay;
+        const int whole = static_cast<int>(seconds);
+        return seconds - whole >= 0.5 ? whole + 1 : whole;
+    }
+    return secondsOfDay(value);
+}
+inline std::optional<qint64> fastDayNumber(double value)
+{
+    if (value >= 1.0 && value <= 2958465.0) {
+        const auto day = static_cast<qint64>(value);
+        if (static_cast<double>(day) == value)
+            return day;
+    }
+    return dayNumber(value);
+}
+
 // The calendar date of a day value.
 std::optional<QDate> toDate(double value);
 // The day value of a calendar date (fraction 0).

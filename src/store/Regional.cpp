@@ -267,8 +267,44 @@ QString Regional::dateText(double day) const
 {
     const auto date = ole::toDate(day);
     if (!date)
-        return QStringLiteral("?\?/?\?/?\?\?\?");
-    return m_locale.toString(*date, m_dateFormat);
+        return QStringLiteral("??/??/????");
+    // The display form holds only d, M and y runs and separators: written here
+    // directly, which is many times faster than the locale's general formatter.
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    date->getDate(&year, &month, &dayOfMonth);
+    QString text;
+    text.reserve(10);
+    const auto put = [&text](int value, int width) {
+        QChar digits[4];
+        int count = 0;
+        do {
+            digits[count++] = QChar(u'0' + value % 10);
+            value /= 10;
+        } while (value > 0 && count < 4);
+        for (int pad = count; pad < width; ++pad)
+            text.append(QLatin1Char('0'));
+        while (count > 0)
+            text.append(digits[--count]);
+    };
+    const QString& format = m_dateFormat;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        if (c == QLatin1Char('d'))
+            put(dayOfMonth, static_cast<int>(run));
+        else if (c == QLatin1Char('M'))
+            put(month, static_cast<int>(run));
+        else if (c == QLatin1Char('y'))
+            put(year, 4);
+        else
+            text.append(QStringView(format).mid(i, run));
+        i += run;
+    }
+    return text;
 }
 
 } // namespace store

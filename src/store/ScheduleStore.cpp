@@ -90,11 +90,14 @@ qint32 ScheduleStore::recordCount() const
         std::min<qint64>(m_file.size() / RecordSize, std::numeric_limits<qint32>::max() - 1));
 }
 
-void ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord&)>& examine)
+Outcome ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord&)>& examine)
 {
     m_currentRecordNo = 0;
+    Outcome outcome = Outcome::success();
     const qint64 count = recordCount();
-    if (count > 0 && m_file.seek(0)) {
+    if (count > 0 && !m_file.seek(0))
+        outcome = fileError(QStringLiteral("Cannot read the data file"), m_file);
+    if (count > 0 && outcome) {
         m_block.resize(static_cast<std::size_t>(BlockRecords * RecordSize));
         qint64 done = 0;
         while (done < count) {
@@ -107,12 +110,16 @@ void ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord&)>
                 examine(m_currentRecord);
             }
             done += whole;
-            if (got != want)
-                break;
+            if (got != want) {
+                if (got < 0)
+                    outcome = fileError(QStringLiteral("Cannot read the data file"), m_file);
+                break;  // the file got shorter meanwhile: its end
+            }
         }
     }
-    ++m_currentRecordNo; // the read that found the end
+    ++m_currentRecordNo;  // the read that found the end
     m_endOfFile = true;
+    return outcome;
 }
 
 bool ScheduleStore::readRecord(qint32 recordNo)

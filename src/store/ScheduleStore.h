@@ -93,7 +93,8 @@ public:
     // Every record from 1 to the end, in file order, each read into the record
     // buffer with its number in currentRecordNo() before `examine` sees it.
     // Afterwards currentRecordNo() is the count plus 1 and endOfFile() is set.
-    void scanRecords(const std::function<void(const ScheduleRecord&)>& examine);
+    // A read error ends the scan early; the outcome tells it.
+    Outcome scanRecords(const std::function<void(const ScheduleRecord&)>& examine);
 
     // Reads record n into the record buffer; returns the end-of-file flag.
     bool readRecord(qint32 recordNo);

@@ -49,9 +49,9 @@ QString timeText(double time)
         return QStringLiteral("??:??");
     const int hours = *seconds / 3600;
     const int minutes = (*seconds / 60) % 60;
-    return QStringLiteral("%1:%2")
-        .arg(hours, 2, 10, QLatin1Char('0'))
-        .arg(minutes, 2, 10, QLatin1Char('0'));
+    const QChar text[5] = {QChar(u'0' + hours / 10), QChar(u'0' + hours % 10), QChar(u':'),
+                           QChar(u'0' + minutes / 10), QChar(u'0' + minutes % 10)};
+    return QString(text, 5);
 }
 
 QString frequencyText(qint16 freq)
