@@ -90,6 +90,14 @@ qint32 ScheduleStore::recordCount() const
         std::min<qint64>(m_file.size() / RecordSize, std::numeric_limits<qint32>::max() - 1));
 }
 
+void ScheduleStore::reserveBlock(qint64 count)
+{
+    // No larger than the file needs: a small file is read without a large buffer.
+    const auto bytes = static_cast<std::size_t>(std::min(BlockRecords, count) * RecordSize);
+    if (m_block.size() < bytes)
+        m_block.resize(bytes);
+}
+
 Outcome ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord&)>& examine)
 {
     m_currentRecordNo = 0;
@@ -98,7 +106,7 @@ Outcome ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord
     if (count > 0 && !m_file.seek(0))
         outcome = fileError(QStringLiteral("Cannot read the data file"), m_file);
     if (count > 0 && outcome) {
-        m_block.resize(static_cast<std::size_t>(BlockRecords * RecordSize));
+        reserveBlock(count);
         qint64 done = 0;
         while (done < count) {
             const qint64 want = std::min(BlockRecords, count - done) * RecordSize;
@@ -113,11 +121,11 @@ Outcome ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord
             if (got != want) {
                 if (got < 0)
                     outcome = fileError(QStringLiteral("Cannot read the data file"), m_file);
-                break;  // the file got shorter meanwhile: its end
+                break; // the file got shorter meanwhile: its end
             }
         }
     }
-    ++m_currentRecordNo;  // the read that found the end
+    ++m_currentRecordNo; // the read that found the end
     m_endOfFile = true;
     return outcome;
 }
@@ -314,7 +322,7 @@ Outcome ScheduleStore::rewriteWithout(const std::set<qint32>& recordNos)
     if (writeAction == StepAction::Fail)
         return giveUp(Outcome::failure(QStringLiteral("Cannot write the temporary file.")));
     const qint64 count = recordCount();
-    m_block.resize(static_cast<std::size_t>(BlockRecords * RecordSize));
+    reserveBlock(count);
     if (!m_file.seek(0))
         return giveUp(fileError(QStringLiteral("Cannot read the data file"), m_file));
     qint64 recordNo = 0;

@@ -139,6 +139,7 @@ private:
     Outcome rewriteWithout(const std::set<qint32>& recordNos);
     Outcome fileError(const QString& what, const QFile& file) const;
     void removeLeftoverTemp();
+    void reserveBlock(qint64 count); // m_block holds a read of up to `count` records
 
     QString m_folder;
     QFile m_file;
