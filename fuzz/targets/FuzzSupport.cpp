@@ -1,0 +1,85 @@
+#include "FuzzSupport.h"
+
+#include <array>
+
+#include <QTemporaryDir>
+
+namespace fuzz {
+
+QString scratchFolder()
+{
+    static QTemporaryDir folder;
+    if (!folder.isValid())
+        propertyFailed("scratch folder", folder.errorString());
+    return folder.path();
+}
+
+QLocale localeNumber(unsigned char n)
+{
+    static const std::array<QLocale, 12> locales{
+        QLocale(QLocale::French, QLocale::France),
+        QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::English, QLocale::UnitedKingdom),
+        QLocale(QLocale::German, QLocale::Germany),
+        QLocale::c(),
+        QLocale(QLocale::Swedish, QLocale::Sweden),
+        QLocale(QLocale::Japanese, QLocale::Japan),
+        QLocale(QLocale::Korean, QLocale::SouthKorea),
+        QLocale(QLocale::Arabic, QLocale::Egypt),
+        QLocale(QLocale::Persian, QLocale::Iran),
+        QLocale(QLocale::Hungarian, QLocale::Hungary),
+        QLocale(QLocale::Bulgarian, QLocale::Bulgaria),
+    };
+    return locales[n % locales.size()];
+}
+
+} // namespace fuzz
+
+#include <QTextStream>
+
+#include "cli/Arguments.h"
+#include "cli/Commands.h"
+#include "store/Clock.h"
+#include "store/Regional.h"
+#include "store/UtcSetting.h"
+
+namespace fuzz {
+
+namespace {
+
+class MemoryUtcSetting final : public store::UtcSetting
+{
+public:
+    QString read() const override { return m_text; }
+    bool write(const QString& text) override
+    {
+        m_text = text;
+        return true;
+    }
+
+private:
+    QString m_text = QStringLiteral("2");
+};
+
+} // namespace
+
+int runCommand(const QString& dataFolder, QStringList words, bool json)
+{
+    if (words.isEmpty())
+        return cli::ExitBadArguments;
+    const cli::Command* command = cli::findCommand(words.takeFirst());
+    if (!command)
+        return cli::ExitBadArguments;
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    static const store::FixedClock clock(QDate(2026, 3, 11), QTime(10, 30), QTime(9, 30));
+    static const store::Regional regional(QLocale(QLocale::French, QLocale::France));
+    MemoryUtcSetting utcSetting;
+    cli::CliContext context{dataFolder, json, out, err, clock, regional, utcSetting};
+    cli::Arguments arguments(words);
+    return command->run(context, arguments);
+}
+
+} // namespace fuzz
