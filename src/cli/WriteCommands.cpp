@@ -10,6 +10,7 @@
 #include <set>
 #include <variant>
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -136,8 +137,16 @@ int readControls(CliContext& context, const ScheduleOptions& options, std::optio
     return ExitOk;
 }
 
+// What a write does when the folder holds no data file yet.
+enum class Missing
+{
+    Create,    // adding: the first record makes the file
+    NoRecords, // changing or deleting: there is nothing to change, and no file is made
+};
+
 // Takes the data folder's writer lock and opens its store for writing.
-int openForWriting(CliContext& context, store::WriterLock& lock, store::ScheduleStore& schedules)
+int openForWriting(CliContext& context, store::WriterLock& lock, store::ScheduleStore& schedules,
+                   Missing missing)
 {
     if (!lock.tryLock()) {
         context.err << "kelvoran-cli: the data file is in use by a running Kelvoran (or another "
@@ -145,7 +154,11 @@ int openForWriting(CliContext& context, store::WriterLock& lock, store::Schedule
                     << Qt::endl;
         return ExitBusy;
     }
-    return openStore(context, schedules, store::ScheduleStore::Mode::ReadWrite);
+    const bool absent = !QFileInfo::exists(schedules.dataFilePath());
+    return openStore(context, schedules,
+                     absent && missing == Missing::NoRecords
+                         ? store::ScheduleStore::Mode::ReadOnly
+                         : store::ScheduleStore::Mode::ReadWrite);
 }
 
 int writeFailed(CliContext& context, const store::Outcome& outcome)
@@ -232,7 +245,7 @@ int runAdd(CliContext& context, Arguments& arguments)
 
     store::WriterLock lock(context.dataDir);
     store::ScheduleStore schedules(context.dataDir);
-    if (const int failed = openForWriting(context, lock, schedules))
+    if (const int failed = openForWriting(context, lock, schedules, Missing::Create))
         return failed;
     const store::Outcome outcome = schedules.appendRecords(plan.records);
     if (!outcome)
@@ -261,7 +274,7 @@ int runUpdate(CliContext& context, Arguments& arguments)
 
     store::WriterLock lock(context.dataDir);
     store::ScheduleStore schedules(context.dataDir);
-    if (const int failed = openForWriting(context, lock, schedules))
+    if (const int failed = openForWriting(context, lock, schedules, Missing::NoRecords))
         return failed;
     int exitCode = ExitOk;
     const std::optional<qint32> recordNo = recordNumber(context, *numberText, schedules, exitCode);
@@ -292,7 +305,7 @@ int runDelete(CliContext& context, Arguments& arguments)
 
     store::WriterLock lock(context.dataDir);
     store::ScheduleStore schedules(context.dataDir);
-    if (const int failed = openForWriting(context, lock, schedules))
+    if (const int failed = openForWriting(context, lock, schedules, Missing::NoRecords))
         return failed;
     std::set<qint32> doomed;
     for (const QString& text : numberTexts) {

@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +13,7 @@
 #include <limits>
 
 #include "store/ScheduleRecord.h"
+#include "support/CliProcess.h"
 #include "support/TestSupport.h"
 
 using testing::AllDays;
@@ -21,15 +21,7 @@ using testing::makeRecord;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-
-    QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
-    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
+using Result = testing::CliResult;
 
 const QDate Today(2026, 3, 11); // a Wednesday (weekday 4, mask bit 16)
 constexpr quint8 Wednesday = 16;
@@ -59,24 +51,12 @@ private:
     // Runs kelvoran-cli with `arguments` after "--data-dir <data folder>".
     Result run(const QStringList& arguments, bool withDataDir = true) const
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // Settings of the child go to a folder of ours, never to the user's.
-        environment.insert(QStringLiteral("HOME"), m_home->path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(u"config"_qs));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
-        environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        process.setProcessEnvironment(environment);
         QStringList all;
         if (withDataDir)
             all << QStringLiteral("--data-dir") << m_data->path();
-        process.start(QStringLiteral(KELVORAN_CLI_PATH), all + arguments);
-        if (!process.waitForFinished(30000))
+        const Result result = testing::runCli(all + arguments, m_home->path());
+        if (result.crashed)
             qFatal("kelvoran-cli did not finish");
-        Result result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
     }
 

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include <QComboBox>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "store/Cp1252.h"
 #include "store/WriterLock.h"
+#include "support/CliProcess.h"
 #include "ui/EditHelpers.h"
 #include "ui/edit/AddRecord.h"
 
@@ -17,12 +17,7 @@ using namespace testing;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Result = testing::CliResult;
 
 const Records SixRecords{
     scheduled(u"S"_qs, 1001, u"06:00"_qs, u"07:00"_qs, u"One"_qs),
@@ -46,20 +41,11 @@ private:
     // Runs kelvoran-cli on the data folder under a British locale.
     Result run(const QStringList& arguments) const
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home->path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(u"config"_qs));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_GB.UTF-8"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KELVORAN_CLI_PATH),
-                      QStringList{u"--data-dir"_qs, m_data->path()} + arguments);
-        if (!process.waitForFinished(30000))
+        const Result result =
+            testing::runCli(QStringList{u"--data-dir"_qs, m_data->path()} + arguments,
+                            m_home->path(), QStringLiteral("en_GB.UTF-8"));
+        if (result.crashed)
             qFatal("kelvoran-cli did not finish");
-        Result result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
     }
 

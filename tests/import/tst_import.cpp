@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +25,7 @@
 #include "store/ScheduleStore.h"
 #include "store/TextForms.h"
 #include "store/WriterLock.h"
+#include "support/CliProcess.h"
 #include "support/TestSupport.h"
 
 using eibi::EibiImport;
@@ -755,14 +755,13 @@ void TestImport::commandLine()
     QTemporaryDir folder;
     const QString csv = folder.filePath(u"excerpt.csv"_qs);
     QFile::copy(dataPath(u"excerpt-b25.csv"_qs), csv);
-    const auto run = [&folder](const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral(KELVORAN_CLI_PATH),
-                      QStringList{u"--data-dir"_qs, folder.path()} + arguments);
-        if (!process.waitForFinished(30000))
+    QTemporaryDir home;
+    const auto run = [&folder, &home](const QStringList& arguments) {
+        const testing::CliResult result =
+            testing::runCli(QStringList{u"--data-dir"_qs, folder.path()} + arguments, home.path());
+        if (result.crashed)
             qFatal("kelvoran-cli did not finish");
-        return std::tuple(process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                          QString::fromUtf8(process.readAllStandardError()));
+        return std::tuple(result.exitCode, result.out, result.err);
     };
 
     auto [code, out, err] = run({u"import"_qs, csv});

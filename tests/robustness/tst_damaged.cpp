@@ -12,15 +12,15 @@
 #include <cstring>
 #include <limits>
 
-#include "CliProcess.h"
+#include "support/CliProcess.h"
 #include "store/ScheduleStore.h"
 #include "support/TestSupport.h"
 
-using robustness::changedNames;
-using robustness::CliResult;
-using robustness::snapshot;
 using store::ScheduleRecord;
 using store::ScheduleStore;
+using testing::changedNames;
+using testing::CliResult;
+using testing::snapshot;
 
 namespace {
 
@@ -313,7 +313,7 @@ void TestDamaged::commands()
 
     arguments.replaceInStrings(QStringLiteral("INPUT"), m_eibiFile);
     const CliResult result =
-        robustness::runCli(QStringList{"--data-dir", dir.path()} + arguments, m_home.path());
+        testing::runCli(QStringList{"--data-dir", dir.path()} + arguments, m_home.path());
     QVERIFY2(!result.crashed, qPrintable(result.err));
 
     // A clear answer: success and nothing on stderr, or one line naming the problem.
@@ -356,12 +356,8 @@ void TestDamaged::commands()
         if (command == u"delete")
             QCOMPARE(dataAfter.size(), (records - 2) * ScheduleRecord::Size);
     }
-    // A refused update or deletion in a folder without a data file leaves the
-    // empty data file that opening it for writing creates.
-    if (writes && kind == Folder::Missing && changed == QStringList{dataName})
-        QCOMPARE(QFileInfo(dir.filePath(dataName)).size(), 0);
-    else
-        QCOMPARE(changed, QStringList());
+    // A refused update or deletion, also in a folder without a data file, makes no file.
+    QCOMPARE(changed, QStringList());
 }
 
 void TestDamaged::writesRefusedByTheFileSystem_data()

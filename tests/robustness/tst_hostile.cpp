@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "CliProcess.h"
+#include "support/CliProcess.h"
 #include "EditHelpers.h"
 #include "store/OleDate.h"
 #include "store/TextForms.h"
@@ -261,9 +261,9 @@ private Q_SLOTS:
     void addWindowBoxes();
 
 private:
-    robustness::CliResult cli(const QString& folder, const QStringList& arguments) const
+    testing::CliResult cli(const QString& folder, const QStringList& arguments) const
     {
-        return robustness::runCli(QStringList{u"--data-dir"_qs, folder} + arguments, m_home.path());
+        return testing::runCli(QStringList{u"--data-dir"_qs, folder} + arguments, m_home.path());
     }
 
     QTemporaryDir m_home;
@@ -305,7 +305,7 @@ void TestHostile::commandLineWrites()
         const QStringList arguments = command == u"add"
                                           ? QStringList{command} + addOptions(field, text)
                                           : QStringList{command, u"1"_qs, option, text};
-        const robustness::CliResult result = cli(dir.path(), arguments);
+        const testing::CliResult result = cli(dir.path(), arguments);
         QVERIFY(!result.crashed);
         const Reading expected = command == u"add" ? reading : updateReading;
         if (!expected) {
@@ -382,7 +382,7 @@ void TestHostile::commandLineReads()
     QTemporaryDir dir;
     writeDataFile(dir.path(), {scheduled(u"Radio Nova"_qs, 9650, u"06:00"_qs, u"08:00"_qs)});
     const QByteArray before = readBytes(dir.filePath(u"Kelvo.Dat"_qs));
-    const robustness::CliResult result = cli(dir.path(), arguments);
+    const testing::CliResult result = cli(dir.path(), arguments);
     QVERIFY(!result.crashed);
     QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
     if (exitCode != 0)

@@ -1,14 +1,17 @@
 #pragma once
 
-// Runs the built kelvoran-cli as a separate process, its settings kept in a
-// folder of the test's own, and takes snapshots of a folder to show that a
-// command changed no file it was not asked to change.
+// Runs the built kelvoran-cli (its path in KELVORAN_CLI_PATH, defined by the
+// test's target) as a separate process, its settings kept in a folder of the
+// test's own, and takes snapshots of a folder to show that a command changed no
+// file it was not asked to change.
 
 #include <map>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -16,7 +19,7 @@
 
 #include "support/TestSupport.h"
 
-namespace robustness {
+namespace testing {
 
 struct CliResult
 {
@@ -24,6 +27,9 @@ struct CliResult
     int exitCode = -1;
     QString out;
     QString err;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
+    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
 };
 
 // `home` receives the child's settings; `locale` is its LC_ALL.
@@ -97,4 +103,4 @@ inline QStringList changedNames(const Snapshot& before, const Snapshot& after)
     return names;
 }
 
-} // namespace robustness
+} // namespace testing
