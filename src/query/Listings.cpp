@@ -166,15 +166,28 @@ std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, cons
     return stations;
 }
 
-QStringList frequencySearchLines(store::ScheduleStore& scheduleStore, double freq, qint64 today)
+namespace {
+
+// The line of every record that passes `test`, in the list order.
+template <typename Test, typename Line>
+QStringList sortedLines(store::ScheduleStore& scheduleStore, Test test, Line line)
 {
     QStringList lines;
     scheduleStore.scanRecords([&](const ScheduleRecord& record) {
-        if (matchesFrequency(record, freq, today))
-            lines.append(frequencyResultLine(record));
+        if (test(record))
+            lines.append(line(record));
     });
     sortList(lines);
     return lines;
+}
+
+} // namespace
+
+QStringList frequencySearchLines(store::ScheduleStore& scheduleStore, double freq, qint64 today)
+{
+    return sortedLines(
+        scheduleStore, [&](const ScheduleRecord& r) { return matchesFrequency(r, freq, today); },
+        frequencyResultLine);
 }
 
 QStringList stationSearchNames(store::ScheduleStore& scheduleStore)
@@ -200,13 +213,9 @@ std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString
 
 QStringList hourListLines(store::ScheduleStore& scheduleStore, int hour, qint64 today)
 {
-    QStringList lines;
-    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
-        if (isOnInHour(record, hour, today))
-            lines.append(hourLine(record));
-    });
-    sortList(lines);
-    return lines;
+    return sortedLines(
+        scheduleStore, [&](const ScheduleRecord& r) { return isOnInHour(r, hour, today); },
+        hourLine);
 }
 
 QStringList scheduleListStations(store::ScheduleStore& scheduleStore)

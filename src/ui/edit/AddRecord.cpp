@@ -8,8 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "query/Listings.h"
+#include "query/SortOrder.h"
 #include "store/ScheduleStore.h"
-#include "store/TextForms.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
 #include "ui/edit/EditCommon.h"
@@ -179,9 +180,10 @@ AddRecord::AddRecord(const Services& services, QWidget* opener, QWidget* parent)
 
 void AddRecord::Form_Load()
 {
-    m_services.store.scanRecords([this](const store::ScheduleRecord& record) {
-        addSortedUnique(StationName, store::cutAtDoubleSpace(record.Station));
-    });
+    // Each distinct station name once, in the list order.
+    QStringList names = query::scheduleListStations(m_services.store);
+    query::sortLines(names);
+    StationName->addItems(names);
     StationName->setCurrentIndex(-1);
     StationName->setEditText(QString());
 }

@@ -11,9 +11,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "query/ScheduleListLine.h"
+#include "query/Listings.h"
 #include "store/ScheduleStore.h"
-#include "store/TextForms.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
 #include "ui/edit/AddRecord.h"
@@ -92,12 +91,7 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
 void ChgRecord::Form_Load()
 {
     // The distinct station names, in the order of each one's first record.
-    QStringList names;
-    m_services.store.scanRecords([&names](const store::ScheduleRecord& record) {
-        const QString name = store::cutAtDoubleSpace(record.Station);
-        if (!names.contains(name))
-            names.append(name);
-    });
+    const QStringList names = query::scheduleListStations(m_services.store);
     RadioName->addItems(names);
     if (RadioName->count() > 0)
         RadioName->setCurrentIndex(0);
@@ -108,13 +102,12 @@ void ChgRecord::FillRecordList()
 {
     const QString station = RadioName->currentText();
     ListRecord->clear();
-    store::ScheduleStore& schedules = m_services.store;
-    schedules.scanRecords([&](const store::ScheduleRecord& record) {
-        if (store::cutAtDoubleSpace(record.Station) != station)
-            return;
-        insertSorted(ListRecord, query::scheduleListLine(record, m_services.regional),
-                     schedules.currentRecordNo());
-    });
+    // The lines come sorted, each with the number of its record.
+    for (const query::NumberedLine& line :
+         query::scheduleListLines(m_services.store, station, m_services.regional)) {
+        auto* item = new QListWidgetItem(line.line, ListRecord);
+        item->setData(Qt::UserRole, line.recordNo);
+    }
 }
 
 void ChgRecord::ChangeSelected()

@@ -11,19 +11,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
 
+#include "query/Listings.h"
 #include "store/Clock.h"
 #include "store/OleDate.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
-#include "store/TextForms.h"
 #include "store/UtcSetting.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
-#include "ui/edit/ChgRecord.h"
 #include "ui/common/Widgets.h"
+#include "ui/edit/ChgRecord.h"
 #include "ui/search/FreqFind.h"
 #include "ui/search/StationFind.h"
 #include "ui/setup/frmAbout.h"
@@ -244,16 +243,8 @@ void Menu::Verifier_Click()
         Heure->setText(NoTime);
         return;
     }
-    QSet<QString> listed;
-    m_services.store.scanRecords([&](const store::ScheduleRecord& record) {
-        if (!query::isOnAir(record, *onAir))
-            return;
-        const QString station = store::fullText(record.Station);
-        if (listed.contains(station))
-            return;
-        listed.insert(station);
-        insertSorted(ListeRadios, station);
-    });
+    // The distinct full station texts of the records on the air, in list order.
+    ListeRadios->addItems(query::onAirStations(m_services.store, *onAir));
 
     if (ListeRadios->count() > 0) {
         ListeRadios->setCurrentRow(0);
@@ -270,17 +261,11 @@ void Menu::ListeRadios_DblClick()
     const std::optional<query::OnAirQuery> onAir = onAirQuery();
     if (selected.isEmpty() || !onAir)
         return;
-    const QString station = selected.first()->text();
-    bool first = true;
-    m_services.store.scanRecords([&](const store::ScheduleRecord& record) {
-        if (store::fullText(record.Station) != station || !query::isOnAir(record, *onAir))
-            return;
-        insertSorted(FreqBox, query::frequencyLine(record));
-        if (first) {
-            Prog->setText(store::fullText(record.ProgName));
-            first = false;
-        }
-    });
+    // The station's on-air records: their lines, and the programme of the first in the file.
+    const query::StationFrequencies frequencies =
+        query::onAirFrequencies(m_services.store, *onAir, selected.first()->text());
+    FreqBox->addItems(frequencies.lines);
+    Prog->setText(frequencies.programme);
 }
 
 void Menu::ListeRadios_Click()
