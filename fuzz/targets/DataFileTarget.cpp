@@ -51,7 +51,6 @@ void everyForm(const store::ScheduleRecord& record, const store::Regional& regio
     if (store::daysText(record.Days).size() != 7)
         propertyFailed("days text", store::daysText(record.Days));
     (void)store::frequencyText(record.Freq);
-    (void)store::frequencySeparator(record.Freq, QStringLiteral("   "));
     (void)store::cutAtDoubleSpace(record.Station);
     (void)store::cutAtDoubleSpace(record.ProgName);
     (void)store::cutAtDoubleSpaceBytes(record.Zone.data(), store::ScheduleRecord::ZoneWidth);

@@ -1,14 +1,10 @@
 #include "RecordTests.h"
 
-#include <QStringBuilder>
-
+#include "query/LineWriter.h"
 #include "store/OleDate.h"
 #include "store/TextForms.h"
 
 namespace query {
-
-using store::fullText;
-using store::timeText;
 
 bool isValidOn(const ScheduleRecord& record, qint64 day)
 {
@@ -42,9 +38,14 @@ bool isOnAir(const ScheduleRecord& record, const OnAirQuery& query)
 
 QString frequencyLine(const ScheduleRecord& record)
 {
-    return fullText(record.Zone) % store::frequencySeparator(record.Freq, QStringLiteral("  ")) %
-           store::frequencyText(record.Freq) % QLatin1String("  ") % timeText(record.STime) %
-           QLatin1Char('-') % timeText(record.ETime);
+    return LineWriter(64)
+        .field(record.Zone)
+        .frequency(record.Freq, QLatin1StringView("  "))
+        .text(QLatin1StringView("  "))
+        .time(record.STime)
+        .text(QLatin1StringView("-"))
+        .time(record.ETime)
+        .finish();
 }
 
 bool matchesFrequency(const ScheduleRecord& record, double freq, qint64 today)
@@ -54,9 +55,17 @@ bool matchesFrequency(const ScheduleRecord& record, double freq, qint64 today)
 
 QString frequencyResultLine(const ScheduleRecord& record)
 {
-    return fullText(record.Station) % QLatin1String(" at ") % timeText(record.STime) %
-           QLatin1String(" - ") % timeText(record.ETime) % QLatin1Char(' ') %
-           store::daysText(record.Days) % QLatin1Char(' ') % fullText(record.Zone);
+    return LineWriter(112)
+        .field(record.Station)
+        .text(QLatin1StringView(" at "))
+        .time(record.STime)
+        .text(QLatin1StringView(" - "))
+        .time(record.ETime)
+        .text(QLatin1StringView(" "))
+        .days(record.Days)
+        .text(QLatin1StringView(" "))
+        .field(record.Zone)
+        .finish();
 }
 
 std::optional<HourRange> hourRange(const ScheduleRecord& record)
@@ -83,10 +92,16 @@ bool isOnInHour(const ScheduleRecord& record, int hour, qint64 today)
 
 QString hourLine(const ScheduleRecord& record)
 {
-    return timeText(record.STime) % QLatin1String(" - ") % timeText(record.ETime) %
-           QLatin1Char(' ') % store::daysText(record.Days) %
-           store::frequencySeparator(record.Freq, QStringLiteral("  ")) %
-           store::frequencyText(record.Freq) % QLatin1String(" kHz ") % fullText(record.ProgName);
+    return LineWriter(96)
+        .time(record.STime)
+        .text(QLatin1StringView(" - "))
+        .time(record.ETime)
+        .text(QLatin1StringView(" "))
+        .days(record.Days)
+        .frequency(record.Freq, QLatin1StringView("  "))
+        .text(QLatin1StringView(" kHz "))
+        .field(record.ProgName)
+        .finish();
 }
 
 } // namespace query

@@ -1,21 +1,27 @@
 #include "ScheduleListLine.h"
 
-#include <QStringBuilder>
-
+#include "query/LineWriter.h"
 #include "store/Regional.h"
-#include "store/TextForms.h"
 
 namespace query {
 
 QString scheduleListLine(const store::ScheduleRecord& record, const store::Regional& regional)
 {
-    return QLatin1String("From ") % regional.dateText(record.SDate) % QLatin1String(" until ") %
-           regional.dateText(record.EDate) % QLatin1String("  ") % store::timeText(record.STime) %
-           QLatin1Char('-') % store::timeText(record.ETime) % QLatin1Char(' ') %
-           store::daysText(record.Days) %
-           store::frequencySeparator(record.Freq, QStringLiteral(" on  ")) %
-           store::frequencyText(record.Freq) % QLatin1String(" kHz  ") %
-           store::fullText(record.ProgName);
+    return LineWriter(144)
+        .text(QLatin1StringView("From "))
+        .text(regional.dateText(record.SDate))
+        .text(QLatin1StringView(" until "))
+        .text(regional.dateText(record.EDate))
+        .text(QLatin1StringView("  "))
+        .time(record.STime)
+        .text(QLatin1StringView("-"))
+        .time(record.ETime)
+        .text(QLatin1StringView(" "))
+        .days(record.Days)
+        .frequency(record.Freq, QLatin1StringView(" on  "))
+        .text(QLatin1StringView(" kHz  "))
+        .field(record.ProgName)
+        .finish();
 }
 
 } // namespace query

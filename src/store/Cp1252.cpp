@@ -27,14 +27,18 @@ int byteOf(char16_t unit)
 
 } // namespace
 
-QString decode(const char* bytes, qsizetype size)
+void decodeInto(const char* bytes, qsizetype size, QChar* out)
 {
-    QString text(size, Qt::Uninitialized);
-    QChar* out = text.data();
     for (qsizetype i = 0; i < size; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         out[i] = (byte >= 0x80 && byte < 0xA0) ? QChar(HighTable[byte - 0x80]) : QChar(byte);
     }
+}
+
+QString decode(const char* bytes, qsizetype size)
+{
+    QString text(size, Qt::Uninitialized);
+    decodeInto(bytes, size, text.data());
     return text;
 }
 

@@ -31,37 +31,47 @@ QByteArray cutAtDoubleSpaceBytes(const char* field, qsizetype width)
     return QByteArray(field, cutLength(field, width));
 }
 
-QString daysText(quint8 mask)
+void writeDaysText(quint8 mask, QChar* out)
 {
     static const char Letters[] = "SMTWTFS";
-    QString text(7, QLatin1Char('-'));
-    for (int day = 0; day < 7; ++day) {
-        if (mask & (2 << day))
-            text[day] = QLatin1Char(Letters[day]);
-    }
+    for (int day = 0; day < 7; ++day)
+        out[day] = QLatin1Char((mask & (2 << day)) ? Letters[day] : '-');
+}
+
+QString daysText(quint8 mask)
+{
+    QString text(7, Qt::Uninitialized);
+    writeDaysText(mask, text.data());
     return text;
+}
+
+void writeTimeText(double time, QChar* out)
+{
+    const auto seconds = ole::fastSecondsOfDay(time);
+    if (!seconds) {
+        for (int i = 0; i < 5; ++i)
+            out[i] = QLatin1Char(i == 2 ? ':' : '?');
+        return;
+    }
+    const int hours = *seconds / 3600;
+    const int minutes = (*seconds / 60) % 60;
+    out[0] = QChar(u'0' + hours / 10);
+    out[1] = QChar(u'0' + hours % 10);
+    out[2] = QChar(u':');
+    out[3] = QChar(u'0' + minutes / 10);
+    out[4] = QChar(u'0' + minutes % 10);
 }
 
 QString timeText(double time)
 {
-    const auto seconds = ole::secondsOfDay(time);
-    if (!seconds)
-        return QStringLiteral("??:??");
-    const int hours = *seconds / 3600;
-    const int minutes = (*seconds / 60) % 60;
-    const QChar text[5] = {QChar(u'0' + hours / 10), QChar(u'0' + hours % 10), QChar(u':'),
-                           QChar(u'0' + minutes / 10), QChar(u'0' + minutes % 10)};
-    return QString(text, 5);
+    QString text(5, Qt::Uninitialized);
+    writeTimeText(time, text.data());
+    return text;
 }
 
 QString frequencyText(qint16 freq)
 {
     return QString::number(freq);
-}
-
-QString frequencySeparator(qint16 freq, const QString& wide)
-{
-    return freq > 9999 ? wide.left(wide.size() - 1) : wide;
 }
 
 } // namespace store

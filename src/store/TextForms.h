@@ -27,15 +27,16 @@ QByteArray cutAtDoubleSpaceBytes(const char* field, qsizetype width);
 
 // Seven characters, Sunday first: the day's letter when its bit is set, else "-".
 QString daysText(quint8 mask);
+// The same into `out`, which has room for 7 characters.
+void writeDaysText(quint8 mask, QChar* out);
 
 // "HH:mm" of a time value, 24-hour whatever the locale; "??:??" for no time.
 // Seconds are dropped, never rounded.
 QString timeText(double time);
+// The same into `out`, which has room for 5 characters.
+void writeTimeText(double time, QChar* out);
 
 // The frequency in decimal, "-" in front of a negative number.
 QString frequencyText(qint16 freq);
-
-// The separator before the frequency: `wide` up to 9999, one blank less from 10000.
-QString frequencySeparator(qint16 freq, const QString& wide);
 
 } // namespace store
