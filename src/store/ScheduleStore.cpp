@@ -152,6 +152,16 @@ StepAction ScheduleStore::step(WriteStep which) const
     return m_stepHook ? m_stepHook(which) : StepAction::Continue;
 }
 
+namespace {
+
+// Whether the seam's word at a step is that the process dies there.
+bool dies(StepAction action)
+{
+    return action == StepAction::Crash || action == StepAction::CrashHalfway;
+}
+
+} // namespace
+
 Outcome ScheduleStore::fileError(const QString& what, const QFile& file) const
 {
     return Outcome::failure(
@@ -170,43 +180,33 @@ Outcome ScheduleStore::writeAt(qint64 offset, const QByteArray& bytes, WriteStep
     QByteArray replaced;
     if (offset < wholeBefore && m_file.seek(offset))
         replaced = m_file.read(std::min<qint64>(bytes.size(), wholeBefore - offset));
+    // Puts back what differs from before; a file that a failed write left as it
+    // was is not touched at all.
     const auto undo = [&] {
-        if (!replaced.isEmpty() && m_file.seek(offset))
+        if (!replaced.isEmpty() && m_file.seek(offset) &&
+            m_file.read(replaced.size()) != replaced && m_file.seek(offset))
             m_file.write(replaced);
-        if (offset + bytes.size() > wholeBefore)
-            m_file.resize(std::max(sizeBefore, offset + replaced.size()));
+        if (m_file.size() != sizeBefore)
+            m_file.resize(sizeBefore);
     };
 
-    switch (step(writeStep)) {
-    case StepAction::Continue:
-        break;
-    case StepAction::Fail:
-        return Outcome::failure(QStringLiteral("Cannot write the data file."));
-    case StepAction::Crash:
+    // The seam's Fail makes the step's own operation fail.
+    const StepAction atWrite = step(writeStep);
+    if (atWrite == StepAction::CrashHalfway && m_file.seek(offset))
+        m_file.write(bytes.constData(), bytes.size() / 2);
+    if (dies(atWrite))
         return Outcome::failure(crashed());
-    case StepAction::CrashHalfway:
-        if (m_file.seek(offset))
-            m_file.write(bytes.constData(), bytes.size() / 2);
-        return Outcome::failure(crashed());
-    }
-
-    if (!m_file.seek(offset) || m_file.write(bytes) != bytes.size()) {
+    if (atWrite == StepAction::Fail || !m_file.seek(offset) ||
+        m_file.write(bytes) != bytes.size()) {
         const Outcome failure = fileError(QStringLiteral("Cannot write the data file"), m_file);
         undo();
         return failure;
     }
 
-    switch (step(flushStep)) {
-    case StepAction::Continue:
-        break;
-    case StepAction::Fail:
-        undo();
-        return Outcome::failure(QStringLiteral("Cannot flush the data file to disk."));
-    case StepAction::Crash:
-    case StepAction::CrashHalfway:
+    const StepAction atFlush = step(flushStep);
+    if (dies(atFlush))
         return Outcome::failure(crashed());
-    }
-    if (!syncToDisk(m_file)) {
+    if (atFlush == StepAction::Fail || !syncToDisk(m_file)) {
         const Outcome failure = fileError(QStringLiteral("Cannot flush the data file"), m_file);
         undo();
         return failure;
@@ -320,7 +320,7 @@ Outcome ScheduleStore::rewriteWithout(const std::set<qint32>& recordNos)
     if (writeAction == StepAction::Crash)
         return Outcome::failure(crashed());
     if (writeAction == StepAction::Fail)
-        return giveUp(Outcome::failure(QStringLiteral("Cannot write the temporary file.")));
+        return giveUp(fileError(QStringLiteral("Cannot write the temporary file"), temp));
     const qint64 count = recordCount();
     reserveBlock(count);
     if (!m_file.seek(0))
@@ -353,32 +353,22 @@ Outcome ScheduleStore::rewriteWithout(const std::set<qint32>& recordNos)
             return giveUp(fileError(QStringLiteral("Cannot write the temporary file"), temp));
     }
 
-    switch (step(WriteStep::TempFlush)) {
-    case StepAction::Continue:
-        break;
-    case StepAction::Fail:
-        return giveUp(Outcome::failure(QStringLiteral("Cannot flush the temporary file.")));
-    case StepAction::Crash:
-    case StepAction::CrashHalfway:
+    const StepAction atFlush = step(WriteStep::TempFlush);
+    if (dies(atFlush)) {
         temp.flush();
         return Outcome::failure(crashed());
     }
-    if (!syncToDisk(temp))
+    if (atFlush == StepAction::Fail || !syncToDisk(temp))
         return giveUp(fileError(QStringLiteral("Cannot flush the temporary file"), temp));
     temp.close();
 
-    switch (step(WriteStep::Rename)) {
-    case StepAction::Continue:
-        break;
-    case StepAction::Fail:
-        return giveUp(Outcome::failure(QStringLiteral("Cannot replace the data file.")));
-    case StepAction::Crash:
-    case StepAction::CrashHalfway:
+    const StepAction atRename = step(WriteStep::Rename);
+    if (dies(atRename))
         return Outcome::failure(crashed());
-    }
     m_file.close(); // a file open elsewhere cannot be replaced on every platform
-    QString error;
-    const bool renamed = replaceFile(temp.fileName(), dataPath, &error);
+    QString error = QStringLiteral("refused");
+    const bool renamed =
+        atRename != StepAction::Fail && replaceFile(temp.fileName(), dataPath, &error);
     m_file.setFileName(dataPath);
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         m_open = false;
@@ -392,16 +382,11 @@ Outcome ScheduleStore::rewriteWithout(const std::set<qint32>& recordNos)
 
     // The data file is whole from the rename on; flushing the folder only makes
     // the rename itself durable, so its failure is no failure of the deletion.
-    switch (step(WriteStep::FolderFlush)) {
-    case StepAction::Continue:
-        syncFolder(m_folder);
-        break;
-    case StepAction::Fail:
-        break;
-    case StepAction::Crash:
-    case StepAction::CrashHalfway:
+    const StepAction atFolderFlush = step(WriteStep::FolderFlush);
+    if (dies(atFolderFlush))
         return Outcome::failure(crashed());
-    }
+    if (atFolderFlush != StepAction::Fail)
+        syncFolder(m_folder);
     return Outcome::success();
 }
 
