@@ -169,29 +169,22 @@ Outcome ScheduleStore::fileError(const QString& what, const QFile& file) const
             .arg(what, QDir::toNativeSeparators(file.fileName()), file.errorString()));
 }
 
-Outcome ScheduleStore::writeAt(qint64 offset, const QByteArray& bytes, WriteStep writeStep,
-                               WriteStep flushStep)
+Outcome ScheduleStore::append(const QByteArray& bytes)
 {
     if (!m_open || m_mode != Mode::ReadWrite || !m_file.isOpen())
         return Outcome::failure(QStringLiteral("The data file is not open for writing."));
+    // After the whole records, over a trailing fragment if there is one.
     const qint64 sizeBefore = m_file.size();
-    // What the write replaces, so that a write that cannot be made durable is undone.
-    const qint64 wholeBefore = sizeBefore - sizeBefore % RecordSize;
-    QByteArray replaced;
-    if (offset < wholeBefore && m_file.seek(offset))
-        replaced = m_file.read(std::min<qint64>(bytes.size(), wholeBefore - offset));
-    // Puts back what differs from before; a file that a failed write left as it
-    // was is not touched at all.
+    const qint64 offset = sizeBefore - sizeBefore % RecordSize;
+    // A write that cannot be made durable is taken back; a file that a failed
+    // write left as it was is not touched.
     const auto undo = [&] {
-        if (!replaced.isEmpty() && m_file.seek(offset) &&
-            m_file.read(replaced.size()) != replaced && m_file.seek(offset))
-            m_file.write(replaced);
         if (m_file.size() != sizeBefore)
             m_file.resize(sizeBefore);
     };
 
     // The seam's Fail makes the step's own operation fail.
-    const StepAction atWrite = step(writeStep);
+    const StepAction atWrite = step(WriteStep::AppendWrite);
     if (atWrite == StepAction::CrashHalfway && m_file.seek(offset))
         m_file.write(bytes.constData(), bytes.size() / 2);
     if (dies(atWrite))
@@ -203,7 +196,7 @@ Outcome ScheduleStore::writeAt(qint64 offset, const QByteArray& bytes, WriteStep
         return failure;
     }
 
-    const StepAction atFlush = step(flushStep);
+    const StepAction atFlush = step(WriteStep::AppendFlush);
     if (dies(atFlush))
         return Outcome::failure(crashed());
     if (atFlush == StepAction::Fail || !syncToDisk(m_file)) {
@@ -221,10 +214,9 @@ Outcome ScheduleStore::writeRecord(qint32 recordNo)
         return Outcome::failure(QStringLiteral("There is no record %1.").arg(recordNo));
     QByteArray bytes(ScheduleRecord::Size, Qt::Uninitialized);
     m_currentRecord.toBytes(bytes.data());
-    const bool append = recordNo == count + 1;
-    return writeAt((static_cast<qint64>(recordNo) - 1) * RecordSize, bytes,
-                   append ? WriteStep::AppendWrite : WriteStep::InPlaceWrite,
-                   append ? WriteStep::AppendFlush : WriteStep::InPlaceFlush);
+    if (recordNo <= count)
+        return rewrite({}, recordNo, bytes);
+    return append(bytes);
 }
 
 std::optional<ScheduleRecord> ScheduleStore::convert(const ScheduleTexts& texts,
@@ -269,8 +261,7 @@ Outcome ScheduleStore::appendRecords(const std::vector<ScheduleRecord>& records)
                      Qt::Uninitialized);
     for (std::size_t i = 0; i < records.size(); ++i)
         records[i].toBytes(bytes.data() + static_cast<qsizetype>(i) * ScheduleRecord::Size);
-    const Outcome written = writeAt(static_cast<qint64>(count) * RecordSize, bytes,
-                                    WriteStep::AppendWrite, WriteStep::AppendFlush);
+    const Outcome written = append(bytes);
     if (written) {
         m_currentRecord = records.back();
         m_currentRecordNo = count + static_cast<qint32>(records.size());
@@ -290,7 +281,7 @@ Outcome ScheduleStore::deleteRecords(const std::set<qint32>& recordNos)
                                  [count](qint32 n) { return n >= 1 && n <= count; });
     if (!any)
         return Outcome::success(); // the rewrite would change nothing
-    return rewriteWithout(recordNos);
+    return rewrite(recordNos);
 }
 
 void ScheduleStore::removeLeftoverTemp()
@@ -300,7 +291,8 @@ void ScheduleStore::removeLeftoverTemp()
         QFile::remove(temp);
 }
 
-Outcome ScheduleStore::rewriteWithout(const std::set<qint32>& recordNos)
+Outcome ScheduleStore::rewrite(const std::set<qint32>& dropped, qint32 replacedNo,
+                               const QByteArray& replacement)
 {
     if (!m_open || m_mode != Mode::ReadWrite || !m_file.isOpen())
         return Outcome::failure(QStringLiteral("The data file is not open for writing."));
@@ -330,18 +322,23 @@ Outcome ScheduleStore::rewriteWithout(const std::set<qint32>& recordNos)
         const qint64 want = std::min(BlockRecords, count - recordNo) * RecordSize;
         if (m_file.read(m_block.data(), want) != want)
             return giveUp(fileError(QStringLiteral("Cannot read the data file"), m_file));
+        // Runs of kept records go out in one write each.
         const char* keepFrom = m_block.data();
         qint64 keepBytes = 0;
         bool ok = true;
         for (qint64 at = 0; at < want; at += RecordSize) {
             ++recordNo;
-            if (recordNos.count(static_cast<qint32>(recordNo))) {
-                ok = ok && temp.write(keepFrom, keepBytes) == keepBytes;
-                keepFrom = m_block.data() + at + RecordSize;
-                keepBytes = 0;
-            } else {
+            const bool drop = dropped.count(static_cast<qint32>(recordNo)) != 0;
+            const bool replace = recordNo == replacedNo;
+            if (!drop && !replace) {
                 keepBytes += RecordSize;
+                continue;
             }
+            ok = ok && temp.write(keepFrom, keepBytes) == keepBytes;
+            if (replace && !drop)
+                ok = ok && temp.write(replacement) == replacement.size();
+            keepFrom = m_block.data() + at + RecordSize;
+            keepBytes = 0;
         }
         if (writeAction == StepAction::CrashHalfway && recordNo >= count / 2) {
             temp.write(keepFrom, keepBytes / 2);

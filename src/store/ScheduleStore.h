@@ -19,14 +19,12 @@ class Regional;
 // Steps of the writes at which a test seam may stop or fail the operation.
 enum class WriteStep
 {
-    AppendWrite,  // before the new records are written
-    AppendFlush,  // after the write, before the flush to disk
-    InPlaceWrite, // before one record is written in place
-    InPlaceFlush, // after it, before the flush
-    TempWrite,    // before the surviving records go to "~KV.tmp"
-    TempFlush,    // after that write, before its flush
-    Rename,       // before "~KV.tmp" replaces the data file
-    FolderFlush,  // after the rename, before the folder is flushed
+    AppendWrite, // before the new records are written
+    AppendFlush, // after the write, before the flush to disk
+    TempWrite,   // before the records of a rewrite go to "~KV.tmp"
+    TempFlush,   // after that write, before its flush
+    Rename,      // before "~KV.tmp" replaces the data file
+    FolderFlush, // after the rename, before the folder is flushed
 };
 
 // What the seam tells the operation to do at a step.
@@ -98,8 +96,10 @@ public:
 
     // Reads record n into the record buffer; returns the end-of-file flag.
     bool readRecord(qint32 recordNo);
-    // Writes the record buffer as record n: in place, or as the new last record
-    // for n = count + 1. Flushed to disk before it returns.
+    // Writes the record buffer as record n, which keeps its place: over an
+    // existing record through a rewrite of the file (a write in place could be
+    // torn by a crash), or as the new last record for n = count + 1. Flushed to
+    // disk before it returns.
     Outcome writeRecord(qint32 recordNo);
     // The number of whole records plus 1; touches neither shared value.
     qint32 nextRecordNo();
@@ -134,9 +134,12 @@ public:
 
 private:
     StepAction step(WriteStep which) const;
-    Outcome writeAt(qint64 offset, const QByteArray& bytes, WriteStep writeStep,
-                    WriteStep flushStep);
-    Outcome rewriteWithout(const std::set<qint32>& recordNos);
+    // Writes `bytes` after the last whole record in one write, then flushes.
+    Outcome append(const QByteArray& bytes);
+    // Rewrites the data file through "~KV.tmp" without the records `dropped`,
+    // and with `replacement` in place of record `replacedNo` when that is > 0.
+    Outcome rewrite(const std::set<qint32>& dropped, qint32 replacedNo = 0,
+                    const QByteArray& replacement = {});
     Outcome fileError(const QString& what, const QFile& file) const;
     void removeLeftoverTemp();
     void reserveBlock(qint64 count); // m_block holds a read of up to `count` records

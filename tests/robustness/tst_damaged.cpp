@@ -344,10 +344,11 @@ void TestDamaged::commands()
         if (kind == Folder::LeftoverTemp)
             QVERIFY(changed.removeAll(ScheduleStore::TempFileName) == 1);
         // Whole records stay whole: a new record goes over a trailing piece,
-        // never after it, and a deletion keeps only whole records.
+        // never after it, and an update or a deletion (both rewrite the file)
+        // keeps only whole records.
         const QByteArray dataAfter = testing::readBytes(dir.filePath(dataName));
         if (command == u"update")
-            QCOMPARE(dataAfter.size(), dataBefore.size());
+            QCOMPARE(dataAfter.size(), records * ScheduleRecord::Size);
         if (command == u"add") {
             QCOMPARE(dataAfter.size(), (records + 1) * ScheduleRecord::Size);
             QCOMPARE(dataAfter.left(records * ScheduleRecord::Size),

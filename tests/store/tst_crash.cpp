@@ -60,8 +60,6 @@ void TestCrash::stoppedWriteKeepsEveryRecord_data()
     const std::pair<WriteStep, const char*> steps[] = {
         {WriteStep::AppendWrite, "append write"},
         {WriteStep::AppendFlush, "append flush"},
-        {WriteStep::InPlaceWrite, "in-place write"},
-        {WriteStep::InPlaceFlush, "in-place flush"},
         {WriteStep::TempWrite, "temp write"},
         {WriteStep::TempFlush, "temp flush"},
         {WriteStep::Rename, "rename"},
