@@ -22,6 +22,7 @@
 #include "store/ScheduleRecord.h"
 #include "store/ScheduleStore.h"
 #include "store/UtcSetting.h"
+#include "store/WriterLock.h"
 #include "ui/common/PromptService.h"
 #include "ui/common/Services.h"
 #include "ui/search/StationFind.h"
@@ -102,7 +103,8 @@ void measure(int count)
     const store::Regional regional;
     store::QSettingsUtcSetting setting(dir.filePath(QStringLiteral("settings.ini")));
     ui::MessageBoxPrompt prompt;
-    const ui::Services services{store, clock, regional, setting, prompt, dir.path()};
+    store::WriterLock writerLock;
+    const ui::Services services{store, writerLock, clock, regional, setting, prompt, dir.path()};
 
     std::unique_ptr<ui::StationFind> window;
     const double load = medianMs([&] {

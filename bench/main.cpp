@@ -244,7 +244,8 @@ const std::vector<Measure>& measures()
          }},
         {"full scan", Goal::WithinFourFloors,
          [](Context& c) {
-             c.store.scanRecords([&c](const store::ScheduleRecord& r) { c.sink += r.Days; });
+             if (!c.store.scanRecords([&c](const store::ScheduleRecord& r) { c.sink += r.Days; }))
+                 fail("cannot read the data file");
          }},
         {"on-air filter", // the station list, then the first station's lines
          Goal::WithinFourFloors,

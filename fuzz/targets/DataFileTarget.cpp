@@ -80,11 +80,12 @@ int fuzzDataFile(const std::uint8_t* data, std::size_t size)
     if (count != qint32(size / store::ScheduleRecord::Size))
         propertyFailed("record count", QString::number(count));
     qint32 seen = 0;
-    schedules.scanRecords([&](const store::ScheduleRecord& record) {
+    const store::Outcome scanned = schedules.scanRecords([&](const store::ScheduleRecord& record) {
         ++seen;
         everyForm(record, regional);
     });
-    if (seen != count || schedules.currentRecordNo() != count + 1 || !schedules.endOfFile())
+    if (!scanned || seen != count || schedules.currentRecordNo() != count + 1 ||
+        !schedules.endOfFile())
         propertyFailed("scan", QString::number(seen));
     if (!schedules.readRecord(count + 1) || (count > 0 && schedules.readRecord(count)))
         propertyFailed("end of file", QString::number(count));

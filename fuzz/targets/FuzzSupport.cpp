@@ -56,6 +56,8 @@ public:
         m_text = text;
         return true;
     }
+    QString installFolder() const override { return QString(); }
+    bool writeInstallFolder(const QString&) override { return true; }
 
 private:
     QString m_text = QStringLiteral("2");

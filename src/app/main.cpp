@@ -39,19 +39,15 @@ int main(int argc, char* argv[])
     const QString programFolder = QCoreApplication::applicationDirPath();
     ui::MessageBoxPrompt prompt;
 
-    // One running copy at a time on a data folder.
-    store::WriterLock lock(programFolder);
-    if (!lock.tryLock()) {
-        prompt.show(nullptr, QString(), QStringLiteral("Kelvoran is already running."),
-                    ui::PromptService::Icon::Warning, ui::PromptService::Buttons::Ok);
-        return 1;
-    }
-
+    // The main window finds the data folder and takes the lock (one running
+    // copy at a time on a data file) once the set-up has chosen the folder.
     store::ScheduleStore scheduleStore(programFolder);
+    store::WriterLock writerLock;
     store::SystemClock clock;
     const store::Regional regional(QLocale::system());
     store::QSettingsUtcSetting utcSetting;
-    const ui::Services services{scheduleStore, clock, regional, utcSetting, prompt, programFolder};
+    const ui::Services services{scheduleStore, writerLock, clock,        regional,
+                                utcSetting,    prompt,     programFolder};
 
     ui::Menu::load(services);
     // Neither the main window nor the set-up window is open: the data file

@@ -58,8 +58,7 @@ int runImport(CliContext& context, Arguments& arguments)
         context.err << "kelvoran-cli: " << run.message << "; nothing written" << Qt::endl;
         return ExitFailed;
     case eibi::ImportRun::Failure::Locked:
-        context.err << "kelvoran-cli: the data file is in use by a running Kelvoran (or another "
-                       "write); close it and try again; nothing written"
+        context.err << "kelvoran-cli: " << run.message << " Close it and try again; nothing written"
                     << Qt::endl;
         return ExitBusy;
     case eibi::ImportRun::Failure::DataFile:

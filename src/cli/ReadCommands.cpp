@@ -36,10 +36,23 @@ int startReading(CliContext& context, Arguments& arguments, store::ScheduleStore
     return openStore(context, scheduleStore, store::ScheduleStore::Mode::ReadOnly);
 }
 
-// Prints {key: array} or the text lines.
-int printResult(CliContext& context, const QString& key, const QJsonArray& array,
-                const QStringList& lines)
+// ExitDataFile, with the reason on stderr, when the last scan could not read
+// the whole data file (its list is incomplete and is not printed); else ExitOk.
+int readFailure(CliContext& context, const store::ScheduleStore& scheduleStore)
 {
+    const store::Outcome& read = scheduleStore.readStatus();
+    if (read)
+        return ExitOk;
+    context.err << "kelvoran-cli: " << read.message() << Qt::endl;
+    return ExitDataFile;
+}
+
+// Prints {key: array} or the text lines of a scan that read the whole file.
+int printResult(CliContext& context, const store::ScheduleStore& scheduleStore, const QString& key,
+                const QJsonArray& array, const QStringList& lines)
+{
+    if (const int failed = readFailure(context, scheduleStore))
+        return failed;
     if (context.json)
         printJson(context, QJsonObject{{key, array}});
     else
@@ -48,9 +61,10 @@ int printResult(CliContext& context, const QString& key, const QJsonArray& array
 }
 
 // Prints {"lines": [...]} or the lines, one a line.
-int printLineSet(CliContext& context, const QStringList& lines)
+int printLineSet(CliContext& context, const store::ScheduleStore& scheduleStore,
+                 const QStringList& lines)
 {
-    return printResult(context, QStringLiteral("lines"), jsonLines(lines), lines);
+    return printResult(context, scheduleStore, QStringLiteral("lines"), jsonLines(lines), lines);
 }
 
 // The day that --date names, today by default.
@@ -101,6 +115,8 @@ int runOnAir(CliContext& context, Arguments& arguments)
 
     const auto query = query::OnAirQuery::make(languageIndex, *day, seconds);
     const std::vector<query::OnAirStation> stations = query::onAirListing(scheduleStore, query);
+    if (const int failed = readFailure(context, scheduleStore))
+        return failed;
 
     const QString timeOfDay = QTime::fromMSecsSinceStartOfDay(seconds * 1000).toString(u"HH:mm");
     if (context.json) {
@@ -138,7 +154,8 @@ int runFreq(CliContext& context, Arguments& arguments)
     if (const int failed = startReading(context, arguments, scheduleStore))
         return failed;
     return printLineSet(
-        context, query::frequencySearchLines(scheduleStore, *freq, store::ole::dayNumberOf(*day)));
+        context, scheduleStore,
+        query::frequencySearchLines(scheduleStore, *freq, store::ole::dayNumberOf(*day)));
 }
 
 int runStations(CliContext& context, Arguments& arguments)
@@ -147,7 +164,8 @@ int runStations(CliContext& context, Arguments& arguments)
     if (const int failed = startReading(context, arguments, scheduleStore))
         return failed;
     const QStringList stations = query::stationSearchNames(scheduleStore);
-    return printResult(context, QStringLiteral("stations"), jsonLines(stations), stations);
+    return printResult(context, scheduleStore, QStringLiteral("stations"), jsonLines(stations),
+                       stations);
 }
 
 int runHours(CliContext& context, Arguments& arguments)
@@ -166,7 +184,7 @@ int runHours(CliContext& context, Arguments& arguments)
         hours.append(hour);
         lines.append(QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')));
     }
-    return printResult(context, QStringLiteral("hours"), hours, lines);
+    return printResult(context, scheduleStore, QStringLiteral("hours"), hours, lines);
 }
 
 int runHour(CliContext& context, Arguments& arguments)
@@ -179,7 +197,7 @@ int runHour(CliContext& context, Arguments& arguments)
     store::ScheduleStore scheduleStore(context.dataDir);
     if (const int failed = startReading(context, arguments, scheduleStore))
         return failed;
-    return printLineSet(context,
+    return printLineSet(context, scheduleStore,
                         query::hourListLines(scheduleStore, *hour, store::ole::dayNumberOf(*day)));
 }
 
@@ -191,6 +209,8 @@ int runList(CliContext& context, Arguments& arguments)
         return failed;
     const std::vector<query::NumberedLine> lines =
         query::scheduleListLines(scheduleStore, *station, context.regional);
+    if (const int failed = readFailure(context, scheduleStore))
+        return failed;
 
     if (context.json) {
         QJsonArray list;
@@ -250,7 +270,7 @@ int runDump(CliContext& context, Arguments& arguments)
 
     QJsonArray records;
     QStringList lines;
-    scheduleStore.scanRecords([&](const store::ScheduleRecord& record) {
+    (void)scheduleStore.scanRecords([&](const store::ScheduleRecord& record) {
         const QString station = withoutTrailingBlanks(store::fullText(record.Station));
         const QString programme = withoutTrailingBlanks(store::fullText(record.ProgName));
         const QString zone = withoutTrailingBlanks(store::fullText(record.Zone));
@@ -281,7 +301,7 @@ int runDump(CliContext& context, Arguments& arguments)
             until.value_or(noDate), store::daysText(record.Days), languageName(record.Langue)}
                          .join(u'\t'));
     });
-    return printResult(context, QStringLiteral("records"), records, lines);
+    return printResult(context, scheduleStore, QStringLiteral("records"), records, lines);
 }
 
 } // namespace

@@ -148,11 +148,14 @@ enum class Missing
 int openForWriting(CliContext& context, store::WriterLock& lock, store::ScheduleStore& schedules,
                    Missing missing)
 {
-    if (!lock.tryLock()) {
-        context.err << "kelvoran-cli: the data file is in use by a running Kelvoran (or another "
-                       "write); close it and try again; nothing written"
-                    << Qt::endl;
-        return ExitBusy;
+    if (const store::Outcome locked = lock.tryLock(); !locked) {
+        context.err << "kelvoran-cli: " << locked.message();
+        if (locked.busy()) {
+            context.err << " Close it and try again; nothing written" << Qt::endl;
+            return ExitBusy;
+        }
+        context.err << "; nothing written" << Qt::endl;
+        return ExitDataFile;
     }
     const bool absent = !QFileInfo::exists(schedules.dataFilePath());
     return openStore(context, schedules,

@@ -375,11 +375,11 @@ ImportRun importFile(const QString& csvPath, const QString& dataFolder,
         return fail(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + header.message());
 
     store::WriterLock lock(dataFolder);
-    if (!dryRun && !lock.tryLock())
-        return fail(ImportRun::Failure::Locked,
-                    QStringLiteral("the data folder %1 is in use by Kelvoran or another import; "
-                                   "close the program and try again")
-                        .arg(dataFolder));
+    if (!dryRun) {
+        if (const store::Outcome locked = lock.tryLock(); !locked)
+            return fail(locked.busy() ? ImportRun::Failure::Locked : ImportRun::Failure::DataFile,
+                        locked.message());
+    }
     store::ScheduleStore scheduleStore(dataFolder);
     const store::Outcome opened = scheduleStore.open(
         dryRun ? store::ScheduleStore::Mode::ReadOnly : store::ScheduleStore::Mode::ReadWrite);
@@ -387,8 +387,10 @@ ImportRun importFile(const QString& csvPath, const QString& dataFolder,
         return fail(ImportRun::Failure::DataFile, opened.message());
 
     EibiImport eibiImport(options);
-    scheduleStore.scanRecords(
-        [&eibiImport](const store::ScheduleRecord& r) { eibiImport.addExisting(r); });
+    if (const store::Outcome scanned = scheduleStore.scanRecords(
+            [&eibiImport](const store::ScheduleRecord& r) { eibiImport.addExisting(r); });
+        !scanned)
+        return fail(ImportRun::Failure::DataFile, scanned.message());
     if (const store::Outcome read = eibiImport.read(bytes); !read)
         return fail(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + read.message());
     if (!dryRun && !eibiImport.records().empty()) {

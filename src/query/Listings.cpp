@@ -17,6 +17,13 @@ namespace query {
 
 namespace {
 
+// Every listing scans through here; a read error leaves the list incomplete,
+// and the caller learns it from the store's readStatus().
+template <typename Examine> void scan(store::ScheduleStore& scheduleStore, Examine examine)
+{
+    (void)scheduleStore.scanRecords(examine);
+}
+
 using StationKey = std::array<char, ScheduleRecord::StationWidth>;
 
 struct StationKeyHash
@@ -114,7 +121,7 @@ std::vector<StationKey> distinctStations(store::ScheduleStore& scheduleStore, Ta
 {
     std::vector<StationKey> keys;
     std::unordered_map<StationKey, std::size_t, StationKeyHash> seen;
-    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+    scan(scheduleStore, [&](const ScheduleRecord& record) {
         if (take(record) && seen.emplace(record.Station, keys.size()).second)
             keys.push_back(record.Station);
     });
@@ -135,7 +142,7 @@ StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const O
     StationFrequencies result;
     const std::optional<StationKey> key = fullStationKey(station);
     bool first = true;
-    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+    scan(scheduleStore, [&](const ScheduleRecord& record) {
         if (!key || record.Station != *key || !isOnAir(record, query))
             return;
         result.lines.append(frequencyLine(record));
@@ -151,7 +158,7 @@ std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, cons
 {
     std::vector<OnAirStation> stations;
     std::unordered_map<StationKey, std::size_t, StationKeyHash> index;
-    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+    scan(scheduleStore, [&](const ScheduleRecord& record) {
         if (!isOnAir(record, query))
             return;
         const auto [at, added] = index.emplace(record.Station, stations.size());
@@ -173,7 +180,7 @@ template <typename Test, typename Line>
 QStringList sortedLines(store::ScheduleStore& scheduleStore, Test test, Line line)
 {
     QStringList lines;
-    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+    scan(scheduleStore, [&](const ScheduleRecord& record) {
         if (test(record))
             lines.append(line(record));
     });
@@ -200,7 +207,7 @@ std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString
 {
     std::array<bool, 24> lit{};
     const std::optional<StationKey> key = fullStationKey(station);
-    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+    scan(scheduleStore, [&](const ScheduleRecord& record) {
         if (!key || record.Station != *key)
             return;
         if (const std::optional<HourRange> range = hourRange(record)) {
@@ -238,13 +245,13 @@ std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore,
 {
     std::vector<NumberedLine> lines;
     if (!store::cp1252::canEncode(station)) {
-        scheduleStore.scanRecords([](const ScheduleRecord&) {});
+        scan(scheduleStore, [](const ScheduleRecord&) {});
         return lines;
     }
     const QByteArray wanted = store::cp1252::encode(station);
     const auto width = static_cast<std::size_t>(ScheduleRecord::StationWidth);
     const auto length = std::min(static_cast<std::size_t>(wanted.size()), width);
-    scheduleStore.scanRecords([&](const ScheduleRecord& record) {
+    scan(scheduleStore, [&](const ScheduleRecord& record) {
         // The cut begins with the wanted text only when the field does.
         if (std::memcmp(record.Station.data(), wanted.constData(), length) != 0)
             return;

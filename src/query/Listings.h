@@ -18,7 +18,9 @@ namespace query {
 
 // The line sets of the windows, each built by one scan of the store, sorted in
 // the one list order (listLess, equal lines in file order). Station texts are
-// compared as stored (the raw 52 bytes); only what is listed is decoded.
+// compared as stored (the raw 52 bytes); only what is listed is decoded. After
+// each, the store's readStatus() tells whether the scan read the whole file: a
+// list built from a failed read is incomplete and is not shown as a result.
 
 // ---- Main window ------------------------------------------------------------
 

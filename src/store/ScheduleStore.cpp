@@ -7,7 +7,9 @@
 #include <QFileInfo>
 
 #include "Cp1252.h"
+#include "DataFolder.h"
 #include "FileSync.h"
+#include "PlatformFile.h"
 #include "Regional.h"
 
 namespace store {
@@ -34,42 +36,76 @@ ScheduleStore::~ScheduleStore()
     close();
 }
 
+void ScheduleStore::setFolder(QString folder)
+{
+    close();
+    m_folder = std::move(folder);
+}
+
 QString ScheduleStore::dataFilePath() const
 {
-    if (m_open)
-        return m_file.fileName();
-    const QDir dir(m_folder);
-    if (QFileInfo(dir.filePath(DataFileName)).isFile())
-        return dir.filePath(DataFileName);
-    const QStringList names = dir.entryList({DataFileName}, QDir::Files | QDir::Hidden,
-                                            QDir::Name); // name filters ignore case
-    if (!names.isEmpty())
-        return dir.filePath(names.first());
-    return dir.filePath(DataFileName);
+    return m_open && !m_path.isEmpty() ? m_path : findDataFile(m_folder);
+}
+
+Outcome ScheduleStore::failed(const QString& what, const QString& path, const QString& reason) const
+{
+    return Outcome::failure(
+        QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path), reason));
 }
 
 Outcome ScheduleStore::open(Mode mode)
 {
     close();
     m_mode = mode;
-    const QString path = dataFilePath();
-    m_file.setFileName(path);
-    const QFileInfo info(path);
-    if (info.isDir())
+    QString path = findDataFile(m_folder);
+    const QString cannotOpen = QStringLiteral("Cannot open the data file");
+    switch (platform::entryType(path)) {
+    case platform::EntryType::Unreadable:
+        return failed(QStringLiteral("Cannot read the data folder"), m_folder,
+                      QStringLiteral("permission denied"));
+    case platform::EntryType::Folder:
         return Outcome::failure(QStringLiteral("Cannot open the data file %1: it is a folder.")
                                     .arg(QDir::toNativeSeparators(path)));
+    case platform::EntryType::Other:
+        return failed(cannotOpen, path,
+                      QStringLiteral("it is not a regular file (a pipe, a device or a socket)"));
+    case platform::EntryType::Link: {
+        // Written where it really lies, so the link stays a link.
+        const QFileInfo target(QFileInfo(path).canonicalFilePath());
+        if (!target.exists())
+            return failed(cannotOpen, path, QStringLiteral("it is a link to a missing file"));
+        if (!target.isFile())
+            return failed(cannotOpen, path, QStringLiteral("it links to no regular file"));
+        path = target.filePath();
+        break;
+    }
+    case platform::EntryType::Missing:
+        if (!QFileInfo(m_folder).isDir())
+            return failed(QStringLiteral("Cannot read the data folder"), m_folder,
+                          QStringLiteral("no such folder"));
+        if (!QFileInfo(m_folder).isReadable())
+            return failed(QStringLiteral("Cannot read the data folder"), m_folder,
+                          QStringLiteral("permission denied"));
+        break;
+    case platform::EntryType::Regular:
+        break;
+    }
+    m_path = path;
+    m_workFolder = canonicalDataFolder(m_folder);
+    m_file.setFileName(path);
 
     if (mode == Mode::ReadOnly) {
-        if (!info.exists()) {
+        if (!QFileInfo::exists(path)) {
             m_open = true; // reads as an empty file
             return Outcome::success();
         }
         if (!m_file.open(QIODevice::ReadOnly))
-            return fileError(QStringLiteral("Cannot open the data file"), m_file);
+            return fileError(cannotOpen, m_file);
     } else {
         removeLeftoverTemp();
         if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-            return fileError(QStringLiteral("Cannot open the data file"), m_file);
+            return fileError(cannotOpen, m_file);
+        m_workFolder = canonicalDataFolder(m_folder); // the file may have been created
     }
     m_open = true;
     return Outcome::success();
@@ -110,7 +146,9 @@ Outcome ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord
         qint64 done = 0;
         while (done < count) {
             const qint64 want = std::min(BlockRecords, count - done) * RecordSize;
-            const qint64 got = m_file.read(m_block.data(), want);
+            const qint64 got = step(WriteStep::ScanRead) == StepAction::Fail
+                                   ? -1
+                                   : m_file.read(m_block.data(), want);
             const qint64 whole = got < 0 ? 0 : got / RecordSize;
             for (qint64 i = 0; i < whole; ++i) {
                 ++m_currentRecordNo;
@@ -120,13 +158,17 @@ Outcome ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord
             done += whole;
             if (got != want) {
                 if (got < 0)
-                    outcome = fileError(QStringLiteral("Cannot read the data file"), m_file);
+                    outcome = failed(QStringLiteral("Cannot read the data file"), m_path,
+                                     m_file.error() == QFileDevice::NoError
+                                         ? QStringLiteral("input/output error")
+                                         : m_file.errorString());
                 break; // the file got shorter meanwhile: its end
             }
         }
     }
     ++m_currentRecordNo; // the read that found the end
     m_endOfFile = true;
+    m_readStatus = outcome;
     return outcome;
 }
 
@@ -169,31 +211,62 @@ Outcome ScheduleStore::fileError(const QString& what, const QFile& file) const
             .arg(what, QDir::toNativeSeparators(file.fileName()), file.errorString()));
 }
 
+Outcome ScheduleStore::checkSameFile()
+{
+    const std::optional<platform::FileId> open = platform::idOfOpenFile(m_file.handle());
+    if (open && platform::idOfPath(m_path) == open)
+        return Outcome::success();
+    const QString path = QDir::toNativeSeparators(m_path);
+    const Mode mode = m_mode;
+    const Outcome reopened = this->open(mode);
+    return Outcome::failure(
+        QStringLiteral("The data file %1 was replaced by another program; nothing was written. "
+                       "%2")
+            .arg(path, reopened ? QStringLiteral("It has been read again: check and try again.")
+                                : reopened.message()));
+}
+
+Outcome ScheduleStore::checkNumberable(qint64 adding) const
+{
+    const qint64 count = m_countedRecords.value_or(m_file.size() / RecordSize);
+    if (count + adding <= MaxRecords)
+        return Outcome::success();
+    return Outcome::failure(
+        QStringLiteral("The data file holds %1 records; it cannot number %2 more. Nothing was "
+                       "written.")
+            .arg(count)
+            .arg(adding));
+}
+
 Outcome ScheduleStore::append(const QByteArray& bytes)
 {
     if (!m_open || m_mode != Mode::ReadWrite || !m_file.isOpen())
         return Outcome::failure(QStringLiteral("The data file is not open for writing."));
+    if (const Outcome same = checkSameFile(); !same)
+        return same;
     // After the whole records, over a trailing fragment if there is one.
     const qint64 sizeBefore = m_file.size();
     const qint64 offset = sizeBefore - sizeBefore % RecordSize;
+    const int handle = m_file.handle();
     // A write that cannot be made durable is taken back; a file that a failed
     // write left as it was is not touched.
     const auto undo = [&] {
         if (m_file.size() != sizeBefore)
             m_file.resize(sizeBefore);
     };
+    const QString cannotWrite = QStringLiteral("Cannot write the data file");
+    QString error = QStringLiteral("refused");
 
     // The seam's Fail makes the step's own operation fail.
     const StepAction atWrite = step(WriteStep::AppendWrite);
-    if (atWrite == StepAction::CrashHalfway && m_file.seek(offset))
-        m_file.write(bytes.constData(), bytes.size() / 2);
+    if (atWrite == StepAction::CrashHalfway)
+        platform::writeAllAt(handle, offset, bytes.constData(), bytes.size() / 2, nullptr);
     if (dies(atWrite))
         return Outcome::failure(crashed());
-    if (atWrite == StepAction::Fail || !m_file.seek(offset) ||
-        m_file.write(bytes) != bytes.size()) {
-        const Outcome failure = fileError(QStringLiteral("Cannot write the data file"), m_file);
+    if (atWrite == StepAction::Fail ||
+        !platform::writeAllAt(handle, offset, bytes.constData(), bytes.size(), &error)) {
         undo();
-        return failure;
+        return failed(cannotWrite, m_path, error);
     }
 
     const StepAction atFlush = step(WriteStep::AppendFlush);
@@ -256,7 +329,9 @@ Outcome ScheduleStore::appendRecords(const std::vector<ScheduleRecord>& records)
 {
     if (records.empty())
         return Outcome::success();
-    const qint32 count = recordCount();
+    if (const Outcome room = checkNumberable(static_cast<qint64>(records.size())); !room)
+        return room;
+    const qint64 count = m_countedRecords.value_or(recordCount());
     QByteArray bytes(static_cast<qsizetype>(records.size()) * ScheduleRecord::Size,
                      Qt::Uninitialized);
     for (std::size_t i = 0; i < records.size(); ++i)
@@ -264,7 +339,7 @@ Outcome ScheduleStore::appendRecords(const std::vector<ScheduleRecord>& records)
     const Outcome written = append(bytes);
     if (written) {
         m_currentRecord = records.back();
-        m_currentRecordNo = count + static_cast<qint32>(records.size());
+        m_currentRecordNo = static_cast<qint32>(count + static_cast<qint64>(records.size()));
     }
     return written;
 }
@@ -284,11 +359,20 @@ Outcome ScheduleStore::deleteRecords(const std::set<qint32>& recordNos)
     return rewrite(recordNos);
 }
 
+QString ScheduleStore::tempFilePath() const
+{
+    return QDir(m_workFolder.isEmpty() ? m_folder : m_workFolder).filePath(TempFileName);
+}
+
 void ScheduleStore::removeLeftoverTemp()
 {
-    const QString temp = QDir(m_folder).filePath(TempFileName);
-    if (QFileInfo(temp).isFile())
-        QFile::remove(temp);
+    // Only what a rewrite can have left: a file, or a link planted in its
+    // place (removed itself, never what it points to). A FIFO or a folder of
+    // that name stays, and the next rewrite refuses to create its file.
+    const QString temp = tempFilePath();
+    const platform::EntryType type = platform::entryType(temp);
+    if (type == platform::EntryType::Regular || type == platform::EntryType::Link)
+        platform::removeEntry(temp);
 }
 
 Outcome ScheduleStore::rewrite(const std::set<qint32>& dropped, qint32 replacedNo,
@@ -296,23 +380,31 @@ Outcome ScheduleStore::rewrite(const std::set<qint32>& dropped, qint32 replacedN
 {
     if (!m_open || m_mode != Mode::ReadWrite || !m_file.isOpen())
         return Outcome::failure(QStringLiteral("The data file is not open for writing."));
+    if (const Outcome same = checkSameFile(); !same)
+        return same;
     removeLeftoverTemp();
-    const QString dataPath = m_file.fileName();
-    QFile temp(QDir(m_folder).filePath(TempFileName));
-    const auto giveUp = [&temp](Outcome outcome) {
+    const QString tempPath = tempFilePath();
+    platform::NewFile temp;
+    const auto giveUp = [&](Outcome outcome) {
+        if (temp.handle() >= 0 && temp.isAt(tempPath))
+            platform::removeEntry(tempPath);
         temp.close();
-        temp.remove();
         return outcome;
     };
-    if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fileError(QStringLiteral("Cannot create the temporary file"), temp);
+    const QString cannotWriteTemp = QStringLiteral("Cannot write the temporary file");
+    // Created here and now, never through a link; it takes the data file's
+    // permissions and owner, since it becomes the data file.
+    if (!temp.create(tempPath))
+        return failed(QStringLiteral("Cannot create the temporary file"), tempPath, temp.error());
+    if (!temp.copyAttributes(m_file.handle()))
+        return giveUp(failed(cannotWriteTemp, tempPath, temp.error()));
 
     // The surviving records, in their order.
     const StepAction writeAction = step(WriteStep::TempWrite);
     if (writeAction == StepAction::Crash)
         return Outcome::failure(crashed());
     if (writeAction == StepAction::Fail)
-        return giveUp(fileError(QStringLiteral("Cannot write the temporary file"), temp));
+        return giveUp(failed(cannotWriteTemp, tempPath, QStringLiteral("refused")));
     const qint64 count = recordCount();
     reserveBlock(count);
     if (!m_file.seek(0))
@@ -334,48 +426,54 @@ Outcome ScheduleStore::rewrite(const std::set<qint32>& dropped, qint32 replacedN
                 keepBytes += RecordSize;
                 continue;
             }
-            ok = ok && temp.write(keepFrom, keepBytes) == keepBytes;
+            ok = ok && temp.write(keepFrom, keepBytes);
             if (replace && !drop)
-                ok = ok && temp.write(replacement) == replacement.size();
+                ok = ok && temp.write(replacement.constData(), replacement.size());
             keepFrom = m_block.data() + at + RecordSize;
             keepBytes = 0;
         }
         if (writeAction == StepAction::CrashHalfway && recordNo >= count / 2) {
-            temp.write(keepFrom, keepBytes / 2);
-            temp.flush();
+            (void)temp.write(keepFrom, keepBytes / 2);
             return Outcome::failure(crashed());
         }
-        ok = ok && temp.write(keepFrom, keepBytes) == keepBytes;
+        ok = ok && temp.write(keepFrom, keepBytes);
         if (!ok)
-            return giveUp(fileError(QStringLiteral("Cannot write the temporary file"), temp));
+            return giveUp(failed(cannotWriteTemp, tempPath, temp.error()));
     }
 
     const StepAction atFlush = step(WriteStep::TempFlush);
-    if (dies(atFlush)) {
-        temp.flush();
+    if (dies(atFlush))
         return Outcome::failure(crashed());
-    }
-    if (atFlush == StepAction::Fail || !syncToDisk(temp))
-        return giveUp(fileError(QStringLiteral("Cannot flush the temporary file"), temp));
-    temp.close();
+    if (atFlush == StepAction::Fail || !temp.sync())
+        return giveUp(
+            failed(QStringLiteral("Cannot flush the temporary file"), tempPath,
+                   atFlush == StepAction::Fail ? QStringLiteral("refused") : temp.error()));
 
     const StepAction atRename = step(WriteStep::Rename);
     if (dies(atRename))
         return Outcome::failure(crashed());
+    // Only the file created above replaces the data file.
+    if (!temp.isAt(tempPath))
+        return giveUp(failed(QStringLiteral("Cannot replace the data file"), m_path,
+                             QStringLiteral("the temporary file was replaced meanwhile")));
+    temp.close();
     m_file.close(); // a file open elsewhere cannot be replaced on every platform
     QString error = QStringLiteral("refused");
-    const bool renamed =
-        atRename != StepAction::Fail && replaceFile(temp.fileName(), dataPath, &error);
-    m_file.setFileName(dataPath);
+    const bool renamed = atRename != StepAction::Fail && replaceFile(tempPath, m_path, &error);
+    m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         m_open = false;
         if (!renamed)
-            temp.remove();
-        return fileError(QStringLiteral("Cannot open the data file again"), m_file);
+            platform::removeEntry(tempPath);
+        const Outcome reopen = fileError(QStringLiteral("Cannot open the data file again"), m_file);
+        return renamed ? Outcome::failure(QStringLiteral("The change was written, but ") +
+                                          reopen.message())
+                       : reopen;
     }
-    if (!renamed)
-        return giveUp(Outcome::failure(QStringLiteral("Cannot replace the data file %1: %2")
-                                           .arg(QDir::toNativeSeparators(dataPath), error)));
+    if (!renamed) {
+        platform::removeEntry(tempPath);
+        return failed(QStringLiteral("Cannot replace the data file"), m_path, error);
+    }
 
     // The data file is whole from the rename on; flushing the folder only makes
     // the rename itself durable, so its failure is no failure of the deletion.
@@ -383,7 +481,7 @@ Outcome ScheduleStore::rewrite(const std::set<qint32>& dropped, qint32 replacedN
     if (dies(atFolderFlush))
         return Outcome::failure(crashed());
     if (atFolderFlush != StepAction::Fail)
-        syncFolder(m_folder);
+        (void)syncFolder(m_workFolder);
     return Outcome::success();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,6 +26,7 @@ enum class WriteStep
     TempFlush,   // after that write, before its flush
     Rename,      // before "~KV.tmp" replaces the data file
     FolderFlush, // after the rename, before the folder is flushed
+    ScanRead,    // before each block of a scan is read (Fail: a read error)
 };
 
 // What the seam tells the operation to do at a step.
@@ -66,15 +68,22 @@ public:
     };
 
     explicit ScheduleStore(QString folder);
+    // The most records the file can hold: record numbers are 32-bit.
+    static constexpr qint64 MaxRecords = std::numeric_limits<qint32>::max();
     ~ScheduleStore();
     ScheduleStore(const ScheduleStore&) = delete;
     ScheduleStore& operator=(const ScheduleStore&) = delete;
 
     const QString& folder() const { return m_folder; }
+    // Points a closed store at another data folder.
+    void setFolder(QString folder);
     // The data file's path: an existing file whose name matches "Kelvo.Dat"
     // ignoring case (the exact name first), else the folder and "Kelvo.Dat".
+    // Once open, the file really written: the target of a link.
     QString dataFilePath() const;
 
+    // Refuses what is no regular file (a FIFO, a device, a folder) and a folder
+    // that cannot be read, before anything waits on it.
     Outcome open(Mode mode = Mode::ReadWrite);
     void close();
     bool isOpen() const { return m_open; }
@@ -91,8 +100,12 @@ public:
     // Every record from 1 to the end, in file order, each read into the record
     // buffer with its number in currentRecordNo() before `examine` sees it.
     // Afterwards currentRecordNo() is the count plus 1 and endOfFile() is set.
-    // A read error ends the scan early; the outcome tells it.
+    // A read error ends the scan early; the outcome tells it, and so does
+    // readStatus() until the next scan.
     Outcome scanRecords(const std::function<void(const ScheduleRecord&)>& examine);
+    // The read error of the last scan, or success: a list built from that scan
+    // is incomplete.
+    const Outcome& readStatus() const { return m_readStatus; }
 
     // Reads record n into the record buffer; returns the end-of-file flag.
     bool readRecord(qint32 recordNo);
@@ -131,6 +144,9 @@ public:
 
     // Test seam: asked at each step of each write.
     void setStepHook(std::function<StepAction(WriteStep)> hook) { m_stepHook = std::move(hook); }
+    // Test seam: the number of records the record-number limit counts, in
+    // place of the file's (a file of two thousand million records is not made).
+    void setCountedRecords(std::optional<qint64> count) { m_countedRecords = count; }
 
 private:
     StepAction step(WriteStep which) const;
@@ -141,10 +157,19 @@ private:
     Outcome rewrite(const std::set<qint32>& dropped, qint32 replacedNo = 0,
                     const QByteArray& replacement = {});
     Outcome fileError(const QString& what, const QFile& file) const;
+    Outcome failed(const QString& what, const QString& path, const QString& reason) const;
+    // Before a write: the open file must still be the one at its path. When
+    // another program replaced it, nothing is written and the file is opened
+    // again, so that the next read shows what it holds now.
+    Outcome checkSameFile();
+    Outcome checkNumberable(qint64 adding) const;
+    QString tempFilePath() const;
     void removeLeftoverTemp();
     void reserveBlock(qint64 count); // m_block holds a read of up to `count` records
 
     QString m_folder;
+    QString m_path;       // the open data file, links resolved
+    QString m_workFolder; // its folder: where "~KV.tmp" and the rename work
     QFile m_file;
     Mode m_mode = Mode::ReadWrite;
     bool m_open = false;
@@ -153,6 +178,8 @@ private:
     qint32 m_currentRecordNo = 0;
     std::vector<char> m_block;
     std::function<StepAction(WriteStep)> m_stepHook;
+    std::optional<qint64> m_countedRecords;
+    Outcome m_readStatus = Outcome::success();
 };
 
 } // namespace store

@@ -8,7 +8,8 @@ const QString UtcSetting::NotSet = QStringLiteral("99");
 
 namespace {
 const QString Key = QStringLiteral("TimeSet/UTC");
-}
+const QString FolderKey = QStringLiteral("Install/Folder");
+} // namespace
 
 QSettingsUtcSetting::QSettingsUtcSetting()
     : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
@@ -32,7 +33,23 @@ QString QSettingsUtcSetting::read() const
 
 bool QSettingsUtcSetting::write(const QString& text)
 {
-    m_settings->setValue(Key, text);
+    return store(Key, text);
+}
+
+QString QSettingsUtcSetting::installFolder() const
+{
+    m_settings->sync();
+    return m_settings->value(FolderKey).toString();
+}
+
+bool QSettingsUtcSetting::writeInstallFolder(const QString& folder)
+{
+    return store(FolderKey, folder);
+}
+
+bool QSettingsUtcSetting::store(const QString& key, const QString& text)
+{
+    m_settings->setValue(key, text);
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }

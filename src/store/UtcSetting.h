@@ -8,8 +8,9 @@ class QSettings;
 
 namespace store {
 
-// The one setting: the UTC offset as text, organisation and application
-// "Kelvoran", group "TimeSet", key "UTC"; "99" means not set.
+// The settings of the program, organisation and application "Kelvoran": the
+// UTC offset as text (group "TimeSet", key "UTC"; "99" means not set), and the
+// folder the set-up chose (group "Install", key "Folder").
 class UtcSetting
 {
 public:
@@ -20,6 +21,10 @@ public:
     virtual QString read() const = 0;
     // Stores the text; false when the settings store refused it.
     virtual bool write(const QString& text) = 0;
+
+    // The folder the set-up chose, or "" when none is stored.
+    virtual QString installFolder() const = 0;
+    virtual bool writeInstallFolder(const QString& folder) = 0;
 };
 
 // The per-user settings store (QSettings, native format), or a given file.
@@ -32,8 +37,12 @@ public:
 
     QString read() const override;
     bool write(const QString& text) override;
+    QString installFolder() const override;
+    bool writeInstallFolder(const QString& folder) override;
 
 private:
+    bool store(const QString& key, const QString& text);
+
     std::unique_ptr<QSettings> m_settings;
 };
 

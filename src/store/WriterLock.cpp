@@ -1,43 +1,237 @@
 #include "WriterLock.h"
 
-#include <QCryptographicHash>
+#include <cerrno>
+
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLockFile>
+#include <QSysInfo>
+
+#include "DataFolder.h"
+#include "PlatformFile.h"
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace store {
 
+const QString WriterLock::LockFileName = QStringLiteral("~KV.lock");
+
 namespace {
 
-// One lock file per data folder, in the user's temporary folder so that a
-// read-only program folder does not stop the program.
-QString lockPathFor(const QString& dataFolder)
+// Who holds a lock, as its file says: "pid\nhost\n".
+struct Holder
 {
-    const QString canonical = QFileInfo(dataFolder).absoluteFilePath();
-    const QByteArray hash =
-        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("kelvoran-%1.lock").arg(QString::fromLatin1(hash)));
+    qint64 pid = 0;
+    QString host;
+};
+
+Holder holderIn(const QByteArray& contents)
+{
+    const QList<QByteArray> lines = contents.split('\n');
+    Holder holder;
+    if (!lines.isEmpty())
+        holder.pid = lines.at(0).trimmed().toLongLong();
+    if (lines.size() > 1)
+        holder.host = QString::fromUtf8(lines.at(1).trimmed());
+    return holder;
 }
+
+QByteArray ownContents()
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+bool onThisHost(const Holder& holder)
+{
+    return holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
+}
+
+Outcome busy(const QString& folder, const QString& lockPath, const Holder& holder)
+{
+    const QString where = QDir::toNativeSeparators(folder);
+    if (!onThisHost(holder))
+        return Outcome::failure(
+            QStringLiteral("The data folder %1 is in use by Kelvoran on the computer %2 "
+                           "(process %3). If it no longer runs there, remove %4.")
+                .arg(where, holder.host, QString::number(holder.pid),
+                     QDir::toNativeSeparators(lockPath)),
+            Outcome::Kind::Busy);
+    const QString process =
+        holder.pid > 0 ? QStringLiteral(" (process %1)").arg(holder.pid) : QString();
+    return Outcome::failure(
+        QStringLiteral("The data folder %1 is in use by a running Kelvoran%2.").arg(where, process),
+        Outcome::Kind::Busy);
+}
+
+Outcome cannotCreate(const QString& lockPath, const QString& reason)
+{
+    return Outcome::failure(QStringLiteral("Cannot create the lock file %1: %2")
+                                .arg(QDir::toNativeSeparators(lockPath), reason));
+}
+
+#ifndef Q_OS_WIN
+
+QByteArray contentsOf(int handle)
+{
+    QByteArray bytes(256, '\0');
+    const ssize_t got = ::pread(handle, bytes.data(), static_cast<size_t>(bytes.size()), 0);
+    bytes.truncate(got > 0 ? static_cast<qsizetype>(got) : 0);
+    return bytes;
+}
+
+// Opens the lock file for locking: our own for reading and writing, another
+// user's for reading (enough to lock it and to read who holds it). -1 when it
+// cannot be opened; errno tells why.
+int openLockFile(const QByteArray& path)
+{
+    const int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    const int handle = ::open(path.constData(), O_RDWR | flags, 0644);
+    if (handle >= 0 || errno != EACCES)
+        return handle;
+    return ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+}
+
+#endif
 
 } // namespace
 
 WriterLock::WriterLock(const QString& dataFolder)
-    : m_path(lockPathFor(dataFolder)), m_lock(std::make_unique<QLockFile>(m_path))
+    : m_folder(canonicalDataFolder(dataFolder)), m_path(QDir(m_folder).filePath(LockFileName))
 {
-    m_lock->setStaleLockTime(0); // only a dead owner makes it stale
 }
 
-WriterLock::~WriterLock() = default;
-
-bool WriterLock::tryLock()
+WriterLock::~WriterLock()
 {
-    return m_lock->tryLock(0);
+    unlock();
+}
+
+void WriterLock::setFolder(const QString& dataFolder)
+{
+    const QString folder = canonicalDataFolder(dataFolder);
+    if (folder == m_folder)
+        return;
+    unlock();
+    m_folder = folder;
+    m_path = QDir(m_folder).filePath(LockFileName);
+}
+
+#ifndef Q_OS_WIN
+
+Outcome WriterLock::tryLock()
+{
+    if (isLocked())
+        return Outcome::success();
+    const QByteArray path = QFile::encodeName(m_path);
+    // A lock file that is no lock of ours (a link, a FIFO, one we may not read,
+    // one another process replaced meanwhile) is removed and the lock tried
+    // again, a few times at most.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int handle = openLockFile(path);
+        if (handle < 0) {
+            const int reason = errno;
+            const bool planted = reason == ELOOP || reason == EACCES || reason == ENXIO;
+            if (planted && platform::removeEntry(m_path))
+                continue;
+            return cannotCreate(m_path, platform::errorText(reason));
+        }
+        struct stat info
+        {
+        };
+        if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(handle);
+            if (!platform::removeEntry(m_path))
+                return cannotCreate(m_path, QStringLiteral("it is not a regular file"));
+            continue;
+        }
+        if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+            const int reason = errno;
+            const Holder holder = holderIn(contentsOf(handle));
+            ::close(handle);
+            if (reason == EWOULDBLOCK)
+                return busy(m_folder, m_path, holder);
+            return cannotCreate(m_path, platform::errorText(reason));
+        }
+        // Locked: it counts only while the path still names this file.
+        if (platform::idOfPath(m_path) != platform::idOfOpenFile(handle)) {
+            ::close(handle);
+            continue;
+        }
+        // A lock of a program on another computer sharing the folder is kept:
+        // this computer cannot tell whether that program still runs.
+        const Holder previous = holderIn(contentsOf(handle));
+        if (!onThisHost(previous)) {
+            ::close(handle);
+            return busy(m_folder, m_path, previous);
+        }
+        if ((::fcntl(handle, F_GETFL) & O_ACCMODE) != O_RDWR) {
+            // Another user's file, which we may not write: make our own.
+            ::close(handle);
+            if (!platform::removeEntry(m_path))
+                return cannotCreate(m_path, platform::errorText(errno));
+            continue;
+        }
+        const QByteArray contents = ownContents();
+        QString error;
+        if (::ftruncate(handle, 0) != 0 || ::fchmod(handle, 0644) != 0) {
+            error = platform::errorText(errno);
+        } else {
+            (void)::lseek(handle, 0, SEEK_SET);
+            platform::writeAll(handle, contents.constData(), contents.size(), &error);
+        }
+        if (!error.isEmpty()) {
+            ::close(handle);
+            platform::removeEntry(m_path);
+            return cannotCreate(m_path, error);
+        }
+        m_handle = handle;
+        return Outcome::success();
+    }
+    return cannotCreate(m_path, QStringLiteral("it keeps changing"));
 }
 
 void WriterLock::unlock()
 {
-    m_lock->unlock();
+    if (m_handle < 0)
+        return;
+    if (platform::idOfPath(m_path) == platform::idOfOpenFile(m_handle))
+        platform::removeEntry(m_path);
+    ::close(m_handle); // releases the lock
+    m_handle = -1;
 }
+
+#else // Windows: Qt's lock file in the same place.
+
+Outcome WriterLock::tryLock()
+{
+    if (isLocked())
+        return Outcome::success();
+    m_qtLock = std::make_unique<QLockFile>(m_path);
+    m_qtLock->setStaleLockTime(0);
+    if (m_qtLock->tryLock(0)) {
+        m_handle = 0;
+        return Outcome::success();
+    }
+    Holder holder;
+    QString application;
+    m_qtLock->getLockInfo(&holder.pid, &holder.host, &application);
+    return m_qtLock->error() == QLockFile::LockFailedError
+               ? busy(m_folder, m_path, holder)
+               : cannotCreate(m_path, QStringLiteral("it cannot be written"));
+}
+
+void WriterLock::unlock()
+{
+    m_qtLock.reset();
+    m_handle = -1;
+}
+
+#endif
 
 } // namespace store

@@ -4,28 +4,47 @@
 
 #include <QString>
 
+#include "Outcome.h"
+
 class QLockFile;
 
 namespace store {
 
-// One writer at a time on a data folder: the program holds this lock while it
-// runs, and the command line's writes take it for their duration. A lock left
-// by a process that died is taken over.
+// One writer at a time on a data file: the program holds this lock while it
+// runs, and the command line's writes take it for their duration. The lock is
+// the file "~KV.lock" in the data file's canonical folder, so every spelling
+// of the folder (a trailing separator, a link) meets the same lock. The system
+// releases it when its process ends, so a lock left by a crash is taken over.
 class WriterLock
 {
 public:
+    static const QString LockFileName; // "~KV.lock"
+
+    WriterLock() = default; // for no folder yet: see setFolder()
     explicit WriterLock(const QString& dataFolder);
     ~WriterLock();
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
 
-    // False when another live process holds it.
-    bool tryLock();
+    // Takes the lock. A refusal is busy() when a running program holds it (its
+    // process and, on a shared folder, its host are named); otherwise the
+    // message names the lock file and why it cannot be made.
+    Outcome tryLock();
     void unlock();
+    bool isLocked() const { return m_handle >= 0; }
+    // Points the lock at the data file of another folder; a lock held on
+    // another folder is released first.
+    void setFolder(const QString& dataFolder);
 
     QString lockFilePath() const { return m_path; }
 
 private:
+    QString m_folder;
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_handle = -1; // the locked file's handle
+#ifdef Q_OS_WIN
+    std::unique_ptr<QLockFile> m_qtLock;
+#endif
 };
 
 } // namespace store

@@ -58,7 +58,10 @@ int main(int argc, char** argv)
         !opened)
         fail(opened.message());
     killtest::Records start;
-    schedules.scanRecords([&](const store::ScheduleRecord& record) { start.push_back(record); });
+    if (const store::Outcome read = schedules.scanRecords(
+            [&](const store::ScheduleRecord& record) { start.push_back(record); });
+        !read)
+        fail(read.message());
     killtest::Script script(static_cast<quint32>(std::strtoul(argv[2], nullptr, 10)),
                             std::move(start));
     report("ready " + QByteArray::number(static_cast<qulonglong>(script.records().size())));

@@ -231,7 +231,7 @@ void TestDamaged::startUpOpen()
         QVERIFY2(opened, qPrintable(opened.message()));
         QCOMPARE(schedules.recordCount(), records);
         qint32 seen = 0;
-        schedules.scanRecords([&](const ScheduleRecord&) { ++seen; });
+        QVERIFY(schedules.scanRecords([&](const ScheduleRecord&) { ++seen; }));
         QCOMPARE(seen, records);
         if (kind == Folder::Missing)
             allowed << ScheduleStore::DataFileName;
@@ -260,7 +260,7 @@ void TestDamaged::readOnlyOpen()
     QCOMPARE(opened.ok(), kind != Folder::DirectoryNamed);
     if (opened) {
         qint32 seen = 0;
-        schedules.scanRecords([&](const ScheduleRecord&) { ++seen; });
+        QVERIFY(schedules.scanRecords([&](const ScheduleRecord&) { ++seen; }));
         QCOMPARE(seen, wholeRecords(dir.path()));
         QVERIFY(schedules.readRecord(seen + 1)); // past the end, the fragment included
     }

@@ -66,7 +66,10 @@ Records openedRecords(const QString& folder, QString* problem)
         return {};
     }
     Records records;
-    schedules.scanRecords([&](const store::ScheduleRecord& record) { records.push_back(record); });
+    if (const store::Outcome read = schedules.scanRecords(
+            [&](const store::ScheduleRecord& record) { records.push_back(record); });
+        !read)
+        *problem = read.message();
     return records;
 }
 

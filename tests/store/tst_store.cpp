@@ -74,7 +74,7 @@ void TestStore::missingFileIsCreatedEmpty()
     QVERIFY(store.open());
     QVERIFY(QFileInfo::exists(dataPath()));
     int examined = 0;
-    store.scanRecords([&](const ScheduleRecord&) { ++examined; });
+    QVERIFY(store.scanRecords([&](const ScheduleRecord&) { ++examined; }));
     QCOMPARE(examined, 0);
     QCOMPARE(store.currentRecordNo(), 1);
     QVERIFY(store.endOfFile());
@@ -91,11 +91,11 @@ void TestStore::scanVisitsEveryRecordInOrder()
     QVERIFY(store.open());
     QList<int> seen;
     QList<int> numbers;
-    store.scanRecords([&](const ScheduleRecord& record) {
+    QVERIFY(store.scanRecords([&](const ScheduleRecord& record) {
         seen.append(record.Freq - 1000);
         numbers.append(store.currentRecordNo());
         QCOMPARE(store.currentRecord().Freq, record.Freq);
-    });
+    }));
     QCOMPARE(seen, (QList<int>{1, 2, 3}));
     QCOMPARE(numbers, (QList<int>{1, 2, 3}));
     QCOMPARE(store.currentRecordNo(), 4);

@@ -34,12 +34,13 @@ struct AppFixture
 
     QTemporaryDir dir;
     store::ScheduleStore store{dir.path()};
+    store::WriterLock writerLock;
     store::FixedClock clock;
     store::Regional regional{QLocale(QLocale::French, QLocale::France)};
     QString settingsFile = dir.filePath(QStringLiteral("settings.ini"));
     store::QSettingsUtcSetting settings{settingsFile};
     RecordingPrompt prompt;
-    ui::Services services{store, clock, regional, settings, prompt, dir.path()};
+    ui::Services services{store, writerLock, clock, regional, settings, prompt, dir.path()};
 };
 
 // The open (visible) top-level window of this object name, or null.

@@ -13,6 +13,7 @@
 #include "store/ScheduleRecord.h"
 #include "store/ScheduleStore.h"
 #include "store/UtcSetting.h"
+#include "store/WriterLock.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
 #include "ui/common/Services.h"
@@ -43,11 +44,12 @@ struct SearchFixture
 
     QTemporaryDir dir;
     store::ScheduleStore store{dir.path()};
+    store::WriterLock writerLock;
     store::FixedClock clock{Today, QTime(10, 0)};
     store::Regional regional{QLocale(QLocale::English, QLocale::UnitedKingdom)};
     store::QSettingsUtcSetting setting{dir.filePath(QStringLiteral("settings.ini"))};
     RecordingPrompt prompt;
-    ui::Services services{store, clock, regional, setting, prompt, dir.path()};
+    ui::Services services{store, writerLock, clock, regional, setting, prompt, dir.path()};
 };
 
 // A record valid over a long period on every day, in French.

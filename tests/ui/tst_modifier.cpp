@@ -181,7 +181,7 @@ private Q_SLOTS:
         // Another window scans the file and reads another record into the buffer.
         store::ScheduleStore& store = m_fixture->store;
         int seen = 0;
-        store.scanRecords([&seen](const store::ScheduleRecord&) { ++seen; });
+        QVERIFY(store.scanRecords([&seen](const store::ScheduleRecord&) { ++seen; }));
         QCOMPARE(seen, 3);
         store.readRecord(3);
         typeAndLeave(m_window, u"Freq"_qs, u"15410"_qs);

@@ -25,6 +25,12 @@ public:
         ++writes;
         return false;
     }
+    QString installFolder() const override { return QString(); }
+    bool writeInstallFolder(const QString&) override
+    {
+        ++writes;
+        return false;
+    }
     int writes = 0;
 };
 
@@ -218,8 +224,9 @@ private Q_SLOTS:
     {
         SetUpFixture fixture;
         RefusingSetting refusing;
-        const ui::Services services{fixture.store, fixture.clock,  fixture.regional,
-                                    refusing,      fixture.prompt, fixture.dir.path()};
+        const ui::Services services{fixture.store,     fixture.writerLock, fixture.clock,
+                                    fixture.regional,  refusing,           fixture.prompt,
+                                    fixture.dir.path()};
         QVERIFY(!ui::Menu::load(services));
         auto* setUp = qobject_cast<ui::frmSetUTC*>(shownWindow(QStringLiteral("frmSetUTC")));
         QVERIFY(setUp);

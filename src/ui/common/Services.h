@@ -7,6 +7,7 @@ class Clock;
 class Regional;
 class ScheduleStore;
 class UtcSetting;
+class WriterLock;
 } // namespace store
 
 namespace ui {
@@ -17,6 +18,7 @@ class PromptService;
 struct Services
 {
     store::ScheduleStore& store;
+    store::WriterLock& writerLock; // one writer at a time on the store's data file
     const store::Clock& clock;
     const store::Regional& regional;
     store::UtcSetting& utcSetting;

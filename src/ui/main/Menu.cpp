@@ -18,7 +18,9 @@
 #include "store/OleDate.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
+#include "store/DataFolder.h"
 #include "store/UtcSetting.h"
+#include "store/WriterLock.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
 #include "ui/common/Widgets.h"
@@ -179,31 +181,40 @@ QPointer<Menu> Menu::load(const ui::Services& services)
 
 bool Menu::Form_Load()
 {
-    const store::Outcome opened = m_services.store.open();
-    if (!opened) {
-        const QString path = QDir::toNativeSeparators(m_services.store.dataFilePath());
-        const QString text = opened.message().contains(path)
-                                 ? opened.message()
-                                 : QStringLiteral("The data file %1 cannot be opened: %2")
-                                       .arg(path, opened.message());
-        m_services.prompt.show(this, QString(), text, PromptService::Icon::Critical);
-        close();
-        return false;
-    }
-
     const QString setting = m_services.utcSetting.read();
     // "99", or a text that is no number, means that no offset is stored.
     const std::optional<qint16> offset = setting == store::UtcSetting::NotSet
                                              ? std::nullopt
                                              : m_services.regional.readInt16(setting);
-    if (!offset) {
-        auto* setUp = new frmSetUTC(m_services);
-        setUp->setAttribute(Qt::WA_DeleteOnClose);
-        setUp->show();
-        m_services.store.close();
-        close();
-        return false;
+    // Beside a portable copy, or where the set-up put it; an installed
+    // program's first start has no folder before the set-up.
+    const QString folder =
+        store::dataFolderFor(m_services.programFolder, m_services.utcSetting.installFolder());
+    if (!offset && !QFileInfo(folder).isDir())
+        return showSetUp();
+    if (!m_services.store.isOpen() || m_services.store.folder() != folder) {
+        m_services.store.setFolder(folder);
+        if (!QFileInfo(folder).isDir())
+            QDir().mkpath(folder); // chosen by the set-up and removed since
+        m_services.writerLock.setFolder(folder);
+        if (const store::Outcome locked = m_services.writerLock.tryLock(); !locked) {
+            const QString text =
+                locked.busy() ? QStringLiteral("Kelvoran is already running.\n") + locked.message()
+                              : locked.message();
+            m_services.prompt.show(this, QString(), text, PromptService::Icon::Warning);
+            close();
+            return false;
+        }
+        if (const store::Outcome opened = m_services.store.open(); !opened) {
+            m_services.prompt.show(this, QString(), opened.message(),
+                                   PromptService::Icon::Critical);
+            m_services.writerLock.unlock();
+            close();
+            return false;
+        }
     }
+    if (!offset)
+        return showSetUp();
     m_utcOffset = *offset;
 
     const QTime now = m_services.clock.timeOfDay();
@@ -211,6 +222,17 @@ bool Menu::Form_Load()
     Langue->setCurrentIndex(0);
     Verifier_Click();
     return true;
+}
+
+bool Menu::showSetUp()
+{
+    auto* setUp = new frmSetUTC(m_services);
+    setUp->setAttribute(Qt::WA_DeleteOnClose);
+    setUp->show();
+    m_services.store.close();
+    m_services.writerLock.unlock();
+    close();
+    return false;
 }
 
 QString Menu::startTimeText(int hour, int minute, int utcOffset)

@@ -33,9 +33,9 @@ public:
     // then the set-up window is open instead).
     static QPointer<Menu> load(const ui::Services& services);
 
-    // The start-up: opens the data file, reads the offset, writes the UTC time
-    // into the time box and runs the on-air filter. False when the window
-    // unloaded itself instead.
+    // The start-up: reads the offset, finds the data folder, takes the
+    // writer lock, opens the data file, writes the UTC time into the time box
+    // and runs the on-air filter. False when the window unloaded itself instead.
     bool Form_Load();
 
     // The UTC offset read at start-up.
@@ -55,6 +55,8 @@ protected:
     void About_Click();
 
 private:
+    // Hands over to the set-up window, releasing the data file; false.
+    bool showSetUp();
     // The on-air filter: every distinct station on the air, then the first
     // station's frequencies.
     void Verifier_Click();

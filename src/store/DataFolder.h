@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+
+// The data file of `folder`: an existing entry whose name matches "Kelvo.Dat"
+// ignoring case (the exact name first), else the folder and "Kelvo.Dat".
+QString findDataFile(const QString& folder);
+
+// The folder in which the data file really lies: the canonical folder of its
+// target when it is a link, else the canonical form of `folder` (the absolute
+// one when it does not exist). The lock, the temporary file and the rename
+// work there, whatever path led to the file.
+QString canonicalDataFolder(const QString& folder);
+
+// Whether `programFolder` is an installed program's: a folder "bin" with
+// "../share/kelvoran" beside it, the layout an installation makes.
+bool isInstalledProgram(const QString& programFolder);
+
+// The folder of the data file for the program in `programFolder`. A portable
+// copy keeps it beside itself: its folder holds a data file, or can be
+// written and is no installed program's. Otherwise (an installed program, or
+// a folder it cannot write that holds no data file) it is `chosenFolder`, the
+// folder the set-up chose, or defaultDataFolder() when none was chosen.
+QString dataFolderFor(const QString& programFolder, const QString& chosenFolder);
+
+// The folder "Kelvoran" in the user's home folder.
+QString defaultDataFolder();
+
+} // namespace store

@@ -1,0 +1,283 @@
+#include "PlatformFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace store::platform {
+
+namespace {
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+#ifndef Q_OS_WIN
+FileId idOf(const struct stat& info)
+{
+    return {.device = static_cast<quint64>(info.st_dev),
+            .inode = static_cast<quint64>(info.st_ino)};
+}
+#endif
+
+} // namespace
+
+QString errorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+#ifndef Q_OS_WIN
+
+EntryType entryType(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(nativePath(path).constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? EntryType::Missing : EntryType::Unreadable;
+    if (S_ISREG(info.st_mode))
+        return EntryType::Regular;
+    if (S_ISLNK(info.st_mode))
+        return EntryType::Link;
+    if (S_ISDIR(info.st_mode))
+        return EntryType::Folder;
+    return EntryType::Other;
+}
+
+bool removeEntry(const QString& path)
+{
+    return ::unlink(nativePath(path).constData()) == 0;
+}
+
+std::optional<FileId> idOfPath(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(nativePath(path).constData(), &info) != 0)
+        return std::nullopt;
+    return idOf(info);
+}
+
+std::optional<FileId> idOfOpenFile(int handle)
+{
+    struct stat info
+    {
+    };
+    if (handle < 0 || ::fstat(handle, &info) != 0)
+        return std::nullopt;
+    return idOf(info);
+}
+
+bool NewFile::create(const QString& path)
+{
+    close();
+    // O_EXCL with O_CREAT refuses any existing entry, a link included.
+    m_handle = ::open(nativePath(path).constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return m_handle >= 0 || fail(errno);
+}
+
+bool NewFile::sync()
+{
+    return ::fsync(m_handle) == 0 || fail(errno);
+}
+
+bool NewFile::copyAttributes(int model)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(model, &info) != 0)
+        return fail(errno);
+    // The owner first: changing it may clear the set-id bits that fchmod restores.
+    if (::fchown(m_handle, info.st_uid, info.st_gid) != 0 && errno != EPERM)
+        return fail(errno);
+    return ::fchmod(m_handle, info.st_mode & 07777) == 0 || fail(errno);
+}
+
+bool NewFile::isAt(const QString& path) const
+{
+    struct stat info
+    {
+    };
+    if (::lstat(nativePath(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const std::optional<FileId> own = idOfOpenFile(m_handle);
+    return own && *own == idOf(info);
+}
+
+void NewFile::close()
+{
+    if (m_handle >= 0)
+        ::close(m_handle);
+    m_handle = -1;
+}
+
+bool writeAll(int handle, const char* data, qint64 size, QString* error)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(handle, data, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            // A write that made no progress without an error is a full disk.
+            if (error)
+                *error = errorText(written < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool writeAllAt(int handle, qint64 offset, const char* data, qint64 size, QString* error)
+{
+    while (size > 0) {
+        const ssize_t written =
+            ::pwrite(handle, data, static_cast<size_t>(size), static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (error)
+                *error = errorText(written < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += written;
+        size -= written;
+        offset += written;
+    }
+    return true;
+}
+
+#else // Windows: no links to guard against in the data folder; Qt-level checks.
+
+EntryType entryType(const QString& path)
+{
+    struct _stat64 info
+    {
+    };
+    if (::_wstat64(reinterpret_cast<const wchar_t*>(path.utf16()), &info) != 0)
+        return errno == ENOENT ? EntryType::Missing : EntryType::Unreadable;
+    if (info.st_mode & _S_IFREG)
+        return EntryType::Regular;
+    return info.st_mode & _S_IFDIR ? EntryType::Folder : EntryType::Other;
+}
+
+bool removeEntry(const QString& path)
+{
+    return QFile::remove(path);
+}
+
+std::optional<FileId> idOfPath(const QString& path)
+{
+    struct _stat64 info
+    {
+    };
+    if (::_wstat64(reinterpret_cast<const wchar_t*>(path.utf16()), &info) != 0)
+        return std::nullopt;
+    return FileId{.device = static_cast<quint64>(info.st_dev),
+                  .inode = static_cast<quint64>(info.st_ino)};
+}
+
+std::optional<FileId> idOfOpenFile(int handle)
+{
+    struct _stat64 info
+    {
+    };
+    if (handle < 0 || ::_fstat64(handle, &info) != 0)
+        return std::nullopt;
+    return FileId{.device = static_cast<quint64>(info.st_dev),
+                  .inode = static_cast<quint64>(info.st_ino)};
+}
+
+bool NewFile::create(const QString& path)
+{
+    close();
+    m_handle = ::_wopen(reinterpret_cast<const wchar_t*>(path.utf16()),
+                        _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return m_handle >= 0 || fail(errno);
+}
+
+bool NewFile::sync()
+{
+    return ::_commit(m_handle) == 0 || fail(errno);
+}
+
+bool NewFile::copyAttributes(int)
+{
+    return true;
+}
+
+bool NewFile::isAt(const QString& path) const
+{
+    const std::optional<FileId> own = idOfOpenFile(m_handle);
+    return own && idOfPath(path) == own;
+}
+
+void NewFile::close()
+{
+    if (m_handle >= 0)
+        ::_close(m_handle);
+    m_handle = -1;
+}
+
+bool writeAll(int handle, const char* data, qint64 size, QString* error)
+{
+    while (size > 0) {
+        const int chunk = static_cast<int>(std::min<qint64>(size, 1 << 30));
+        const int written = ::_write(handle, data, static_cast<unsigned>(chunk));
+        if (written <= 0) {
+            if (error)
+                *error = errorText(written < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool writeAllAt(int handle, qint64 offset, const char* data, qint64 size, QString* error)
+{
+    if (::_lseeki64(handle, offset, SEEK_SET) < 0) {
+        if (error)
+            *error = errorText(errno);
+        return false;
+    }
+    return writeAll(handle, data, size, error);
+}
+
+#endif
+
+NewFile::~NewFile()
+{
+    close();
+}
+
+bool NewFile::write(const char* data, qint64 size)
+{
+    return writeAll(m_handle, data, size, &m_error);
+}
+
+bool NewFile::fail(int code)
+{
+    m_error = errorText(code);
+    return false;
+}
+
+} // namespace store::platform

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QtGlobal>
+
+// What the store needs of the file system beyond Qt: files created exclusively
+// and never through a link, file identities, attributes carried over to a new
+// file, and writes that name the system's reason when they fail.
+namespace store::platform {
+
+// A file's identity: the device and the inode (on Windows, the volume and the
+// file index).
+struct FileId
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+// What a directory entry is, not following a link.
+enum class EntryType
+{
+    Missing,
+    Regular,
+    Link,
+    Folder,
+    Other,      // a FIFO, a device, a socket
+    Unreadable, // the entry cannot be examined (the folder cannot be read)
+};
+
+EntryType entryType(const QString& path);
+// Removes the entry itself (a link, never what it points to).
+bool removeEntry(const QString& path);
+
+// The identity of the file at `path` (links followed), or of an open file.
+std::optional<FileId> idOfPath(const QString& path);
+std::optional<FileId> idOfOpenFile(int handle);
+
+// The system's text for an error number.
+QString errorText(int code);
+
+// An open file that this process created; closed on destruction.
+class NewFile
+{
+public:
+    NewFile() = default;
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // Creates `path`, which must not exist, for writing; a link, even a dangling
+    // one, counts as existing. On failure `error()` names the reason.
+    bool create(const QString& path);
+    // Writes all of `size` bytes, going on after a short write.
+    bool write(const char* data, qint64 size);
+    // Flushes the written bytes to the disk.
+    bool sync();
+    // Gives the file the permission bits of the open file `model` and, where
+    // this process may, its owner and group.
+    bool copyAttributes(int model);
+    // Whether `path` still names the file this object created.
+    bool isAt(const QString& path) const;
+    void close();
+
+    int handle() const { return m_handle; }
+    const QString& error() const { return m_error; }
+
+private:
+    bool fail(int code);
+
+    int m_handle = -1;
+    QString m_error;
+};
+
+// Writes all of `size` bytes to an open file, going on after a short write;
+// on failure `error` gets the system's reason (never "Unknown error").
+bool writeAll(int handle, const char* data, qint64 size, QString* error);
+// The same at byte `offset` of the file, leaving its position alone.
+bool writeAllAt(int handle, qint64 offset, const char* data, qint64 size, QString* error);
+
+} // namespace store::platform
