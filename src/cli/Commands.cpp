@@ -93,7 +93,11 @@ void printLines(CliContext& context, const QStringList& lines)
 
 void printJson(CliContext& context, const QJsonObject& document)
 {
-    context.out << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    // Every document names the data folder it speaks of.
+    QJsonObject named = document;
+    named.insert(QStringLiteral("dataFolder"),
+                 QDir::toNativeSeparators(QFileInfo(context.dataDir).absoluteFilePath()));
+    context.out << QString::fromUtf8(QJsonDocument(named).toJson(QJsonDocument::Indented));
     context.out.flush();
 }
 

@@ -9,6 +9,7 @@
 #include "Arguments.h"
 #include "Commands.h"
 #include "store/Clock.h"
+#include "store/DataFolder.h"
 #include "store/Regional.h"
 #include "store/UtcSetting.h"
 
@@ -23,8 +24,16 @@ int main(int argc, char** argv)
     const store::SystemClock clock;
     const store::Regional regional(QLocale::system());
     store::QSettingsUtcSetting utcSetting;
+    // The program's data folder: beside a portable copy, else the one the
+    // set-up chose; --data-dir names another.
     cli::CliContext context{
-        QCoreApplication::applicationDirPath(), false, out, err, clock, regional, utcSetting};
+        store::dataFolderFor(QCoreApplication::applicationDirPath(), utcSetting.installFolder()),
+        false,
+        out,
+        err,
+        clock,
+        regional,
+        utcSetting};
 
     // The options before the command, then the command and its own words.
     QStringList words = QCoreApplication::arguments().mid(1);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "query/Listings.h"
+#include "ui/common/ReadErrorNotice.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
@@ -25,6 +26,7 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
                  Escape::Ignored, parent),
       m_services(services)
 {
+    m_readErrors = new ReadErrorNotice(m_services.prompt, this);
 
     Label1 = new QLabel(QStringLiteral("Station name"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -92,7 +94,8 @@ void ChgRecord::Form_Load()
 {
     // The distinct station names, in the order of each one's first record.
     const QStringList names = query::scheduleListStations(m_services.store);
-    RadioName->addItems(names);
+    if (m_readErrors->readWhole(m_services.store))
+        RadioName->addItems(names);
     if (RadioName->count() > 0)
         RadioName->setCurrentIndex(0);
     FillRecordList();
@@ -103,8 +106,11 @@ void ChgRecord::FillRecordList()
     const QString station = RadioName->currentText();
     ListRecord->clear();
     // The lines come sorted, each with the number of its record.
-    for (const query::NumberedLine& line :
-         query::scheduleListLines(m_services.store, station, m_services.regional)) {
+    const std::vector<query::NumberedLine> lines =
+        query::scheduleListLines(m_services.store, station, m_services.regional);
+    if (!m_readErrors->readWhole(m_services.store))
+        return;
+    for (const query::NumberedLine& line : lines) {
         auto* item = new QListWidgetItem(line.line, ListRecord);
         item->setData(Qt::UserRole, line.recordNo);
     }

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace ui {
 
+class ReadErrorNotice;
+
 // "Modifier les grilles": the schedules of one station, from which they are
 // changed, deleted and added. The window that opened it is disabled by the opener
 // and enabled again when this window unloads.
@@ -56,6 +58,7 @@ private:
     QPushButton* Command6 = nullptr;
     QPushButton* Command1 = nullptr;
     QMenu* mnuListRec = nullptr;
+    ReadErrorNotice* m_readErrors = nullptr; // owned by the window
 };
 
 } // namespace ui

@@ -23,6 +23,7 @@
 #include "store/WriterLock.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
+#include "ui/common/ReadErrorNotice.h"
 #include "ui/common/Widgets.h"
 #include "ui/edit/ChgRecord.h"
 #include "ui/search/FreqFind.h"
@@ -44,6 +45,7 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
       m_services(services)
 {
 
+    m_readErrors = new ReadErrorNotice(m_services.prompt, this);
     Label1 = makeLabel(QStringLiteral("Label1"),
                        QStringLiteral("List of stations broadcasting today at"), this);
     Heure = new QLineEdit(this);
@@ -266,7 +268,10 @@ void Menu::Verifier_Click()
         return;
     }
     // The distinct full station texts of the records on the air, in list order.
-    ListeRadios->addItems(query::onAirStations(m_services.store, *onAir));
+    const QStringList stations = query::onAirStations(m_services.store, *onAir);
+    if (!m_readErrors->readWhole(m_services.store))
+        return;
+    ListeRadios->addItems(stations);
 
     if (ListeRadios->count() > 0) {
         ListeRadios->setCurrentRow(0);
@@ -286,6 +291,8 @@ void Menu::ListeRadios_DblClick()
     // The station's on-air records: their lines, and the programme of the first in the file.
     const query::StationFrequencies frequencies =
         query::onAirFrequencies(m_services.store, *onAir, selected.first()->text());
+    if (!m_readErrors->readWhole(m_services.store))
+        return;
     FreqBox->addItems(frequencies.lines);
     Prog->setText(frequencies.programme);
 }

@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace ui {
 
+class ReadErrorNotice;
+
 // The start-up window, alive for the whole run: the stations on the air today
 // at a UTC time, filtered by language, and the chosen station's zones,
 // frequencies and times. Its buttons open every other window; closing it
@@ -103,6 +105,7 @@ private:
     QPointer<QDialog> m_stationFind;
     QPointer<QDialog> m_chgRecord;
     QPointer<QDialog> m_about;
+    ReadErrorNotice* m_readErrors = nullptr; // owned by the window
 };
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "query/Listings.h"
+#include "ui/common/ReadErrorNotice.h"
 #include "store/Clock.h"
 #include "store/OleDate.h"
 #include "store/Regional.h"
@@ -64,6 +65,7 @@ FreqFind::FreqFind(const ui::Services& services, QWidget* parent)
     setTabOrder(Find, StationBox);
 
     connect(Find, &QPushButton::clicked, this, [this] { Find_Click(); });
+    m_readErrors = new ReadErrorNotice(m_services.prompt, this);
 }
 
 void FreqFind::Find_Click()
@@ -74,7 +76,9 @@ void FreqFind::Find_Click()
     if (freq) {
         const qint64 today = store::ole::dayNumberOf(m_services.clock.today());
         // The lines come in the list's sort order.
-        StationBox->addItems(query::frequencySearchLines(m_services.store, *freq, today));
+        const QStringList lines = query::frequencySearchLines(m_services.store, *freq, today);
+        if (m_readErrors->readWhole(m_services.store))
+            StationBox->addItems(lines);
     }
     if (StationBox->count() > 0)
         StationBox->setCurrentRow(0);

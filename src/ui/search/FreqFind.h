@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace ui {
 
+class ReadErrorNotice;
+
 // What is broadcast on a given frequency: every schedule valid today on the
 // typed frequency, one sorted line a schedule. Reads the data file only.
 class FreqFind : public ProgramWindow
@@ -32,6 +34,7 @@ private:
     QPushButton* Find = nullptr;
     QLabel* Label4 = nullptr;
     QListWidget* StationBox = nullptr;
+    ReadErrorNotice* m_readErrors = nullptr; // owned by the window
 };
 
 } // namespace ui

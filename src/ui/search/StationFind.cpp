@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "query/Listings.h"
+#include "ui/common/ReadErrorNotice.h"
 #include "store/Clock.h"
 #include "store/OleDate.h"
 #include "store/ScheduleStore.h"
@@ -51,6 +52,7 @@ StationFind::StationFind(const ui::Services& services, QWidget* parent)
                     QStringLiteral("Rechercher à partir d'une station"), Escape::Ignored, parent),
       m_services(services)
 {
+    m_readErrors = new ReadErrorNotice(m_services.prompt, this);
 
     Label1 = new QLabel(QStringLiteral("Name of the station"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -169,7 +171,9 @@ bool StationFind::eventFilter(QObject* watched, QEvent* event)
 void StationFind::Form_Load()
 {
     // Every distinct full 52-character station text, sorted.
-    StationN->addItems(query::stationSearchNames(m_services.store));
+    const QStringList names = query::stationSearchNames(m_services.store);
+    if (m_readErrors->readWhole(m_services.store))
+        StationN->addItems(names);
     if (StationN->count() > 0)
         StationN->setCurrentIndex(0);
     refreshStation();
@@ -221,6 +225,8 @@ void StationFind::EnableHourButtons()
         return;
     const std::array<bool, HourCount> lit =
         query::litHours(m_services.store, StationN->currentText());
+    if (!m_readErrors->readWhole(m_services.store))
+        return;
     for (int hour = 0; hour < HourCount; ++hour)
         PlageHoraire[static_cast<std::size_t>(hour)]->setEnabled(
             lit[static_cast<std::size_t>(hour)]);
@@ -231,7 +237,9 @@ void StationFind::PlageHoraire_Click(int index)
     ListFreqq->clear();
     const qint64 today = store::ole::dayNumberOf(m_services.clock.today());
     // The lines come in the list's sort order.
-    ListFreqq->addItems(query::hourListLines(m_services.store, index, today));
+    const QStringList lines = query::hourListLines(m_services.store, index, today);
+    if (m_readErrors->readWhole(m_services.store))
+        ListFreqq->addItems(lines);
     ListFreqq->clearSelection();
 }
 
