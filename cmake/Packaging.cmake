@@ -33,9 +33,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What dpkg-shlibdeps cannot see, since Qt loads it at run time: the platform
 # plugins that open windows, and the SVG icon engine.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
-# Opening the guide and web pages from the About window; Wayland sessions
-# without going through XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
+# Opening the guide and web pages from the About window.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Wayland sessions without going through XWayland (it brings Qt Quick along).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
