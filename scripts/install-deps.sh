@@ -3,11 +3,18 @@
 # Run as root it installs with apt-get; otherwise it prints the command to run.
 set -euo pipefail
 
+# usage: install-deps.sh [--with-tests] [--with-fuzz]
 packages=(cmake make g++ qt6-base-dev libgl-dev fonts-dejavu-core)
-# The fuzz targets are built with clang and its runtime.
-if [ "${1:-}" = "--with-fuzz" ]; then
-    packages+=(clang libclang-rt-14-dev)
-fi
+for option in "$@"; do
+    case $option in
+    # The install test and the package: the desktop entry's and the metainfo's
+    # validators, dpkg-shlibdeps and file (used by cpack), lintian.
+    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian) ;;
+    # The fuzz targets are built with clang and its runtime.
+    --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "unknown option $option" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QWindow>
 
 #include "store/Clock.h"
@@ -24,6 +26,16 @@ bool anyWindowShown()
                        [](const QWindow* window) { return window->isVisible(); });
 }
 
+// The program's icon in every size compiled into it.
+QIcon programIcon()
+{
+    QIcon icon;
+    QDirIterator sizes(QStringLiteral(":/icons"));
+    while (sizes.hasNext())
+        icon.addFile(sizes.next() + QStringLiteral("/apps/" KELVORAN_APP_ID ".png"));
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -35,6 +47,9 @@ int main(int argc, char* argv[])
                                                 .arg(KELVORAN_VERSION_MAJOR)
                                                 .arg(KELVORAN_VERSION_MINOR)
                                                 .arg(KELVORAN_VERSION_PATCH));
+    // Ties the windows to the desktop entry (and its icon) on Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KELVORAN_APP_ID));
+    QApplication::setWindowIcon(programIcon());
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     ui::MessageBoxPrompt prompt;

@@ -1,7 +1,9 @@
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -126,6 +128,43 @@ private Q_SLOTS:
         QCOMPARE(catcher.opened, QList<QUrl>({page}));
         QVERIFY(fixture.prompt.shown.empty());
         QVERIFY(about.isVisible());
+    }
+
+    void webPageFindsTheInstalledGuide_data()
+    {
+        QTest::addColumn<bool>("besideProgram");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("beside the program") << true << false << QStringLiteral("bin/ReadMe.txt");
+        QTest::newRow("installed")
+            << false << true << QStringLiteral("share/doc/kelvoran/ReadMe.txt");
+        QTest::newRow("beside the program first")
+            << true << true << QStringLiteral("bin/ReadMe.txt");
+        QTest::newRow("neither: named beside the program")
+            << false << false << QStringLiteral("bin/ReadMe.txt");
+    }
+    void webPageFindsTheInstalledGuide()
+    {
+        QFETCH(bool, besideProgram);
+        QFETCH(bool, installed);
+        QFETCH(QString, expected);
+        QTemporaryDir prefix;
+        const QDir root(prefix.path());
+        QVERIFY(root.mkpath(QStringLiteral("bin")));
+        QVERIFY(root.mkpath(QStringLiteral("share/doc/kelvoran")));
+        const auto touch = [&root](const QString& name) {
+            QFile file(root.filePath(name));
+            return file.open(QIODevice::WriteOnly);
+        };
+        if (besideProgram)
+            QVERIFY(touch(QStringLiteral("bin/ReadMe.txt")));
+        if (installed)
+            QVERIFY(touch(QStringLiteral("share/doc/kelvoran/ReadMe.txt")));
+
+        const QUrl page = ui::frmAbout::webPage(root.filePath(QStringLiteral("bin")));
+        if (!page.isLocalFile())
+            QSKIP("A web page is set at build time");
+        QCOMPARE(page, QUrl::fromLocalFile(root.filePath(expected)));
     }
 };
 

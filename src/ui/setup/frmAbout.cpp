@@ -142,7 +142,13 @@ QUrl frmAbout::webPage(const QString& programFolder)
     const QString address = QStringLiteral(KELVORAN_WEB_PAGE);
     if (!address.isEmpty())
         return QUrl::fromUserInput(address);
-    return QUrl::fromLocalFile(QDir(programFolder).filePath(QStringLiteral("ReadMe.txt")));
+    // The guide beside the program, else where an installed program's guide is.
+    const QDir folder(programFolder);
+    const QString beside = folder.filePath(QStringLiteral("ReadMe.txt"));
+    const QString installed =
+        QDir::cleanPath(folder.filePath(QStringLiteral("../share/doc/kelvoran/ReadMe.txt")));
+    const bool useInstalled = !QFileInfo::exists(beside) && QFileInfo::exists(installed);
+    return QUrl::fromLocalFile(useInstalled ? installed : beside);
 }
 
 void frmAbout::cmdOK_Click()

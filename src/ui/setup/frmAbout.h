@@ -25,7 +25,8 @@ public:
     static QString versionLine(int major, int minor, int revision);
 
     // The program's web page: the address set at build time, or else the
-    // read-me file in `programFolder`.
+    // read-me file in `programFolder`, or else an installed program's one in
+    // ../share/doc/kelvoran.
     static QUrl webPage(const QString& programFolder);
 
 private:
