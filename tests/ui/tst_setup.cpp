@@ -171,7 +171,8 @@ private Q_SLOTS:
         answer(setUp, QStringLiteral("2"), folder);
 
         QCOMPARE(fixture.prompt.shown.size(), 1u);
-        QCOMPARE(fixture.prompt.shown[0].text, QStringLiteral("Please choose another directory"));
+        QCOMPARE(fixture.prompt.shown[0].text,
+                 QStringLiteral("Please choose another directory\n") + folder);
         QCOMPARE(fixture.prompt.shown[0].icon, ui::PromptService::Icon::Warning);
         QCOMPARE(fixture.prompt.shown[0].buttons, ui::PromptService::Buttons::Ok);
         QVERIFY(fixture.prompt.shown[0].title.isEmpty());
@@ -292,6 +293,113 @@ private Q_SLOTS:
         QVERIFY(fixture.prompt.shown.empty());
         QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
         QCOMPARE(storedSetting(fixture.settingsFile), QStringLiteral("0"));
+    }
+
+    void copyThatFailsKeepsTheSetUpOpen()
+    {
+        // A folder that exists and takes no new file, not even from root.
+        const QString folder = QStringLiteral("/sys/kernel");
+        if (!QFileInfo(folder).isDir())
+            QSKIP("no /sys/kernel here");
+        SetUpFixture fixture;
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+
+        answer(setUp, QStringLiteral("2"), folder);
+
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        const QString text = fixture.prompt.shown[0].text;
+        QVERIFY2(text.startsWith(u"Cannot copy ") &&
+                     text.contains(QDir(folder).filePath(ui::install::programCopyName())),
+                 qPrintable(text));
+        QCOMPARE(fixture.prompt.shown[0].icon, ui::PromptService::Icon::Critical);
+        QVERIFY(shownWindow(QStringLiteral("frmSetUTC")));
+        QVERIFY(!shownWindow(QStringLiteral("Menu")));
+        QCOMPARE(storedSetting(fixture.settingsFile), QStringLiteral("99"));
+        QVERIFY(store::QSettingsUtcSetting(fixture.settingsFile).installFolder().isEmpty());
+    }
+
+    void relativeFolderIsTakenInTheHomeFolder()
+    {
+        SetUpFixture fixture;
+        QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+
+        answer(setUp, QStringLiteral("0"), QStringLiteral("Radio/Kelvoran"));
+        QCOMPARE(fixture.prompt.shown.size(), 1u); // one level at a time
+        QCOMPARE(fixture.prompt.shown[0].text,
+                 QStringLiteral("Please choose another directory\n") +
+                     QDir::toNativeSeparators(home.filePath(QStringLiteral("Radio/Kelvoran"))));
+        answer(setUp, QStringLiteral("0"), QStringLiteral("Kelvoran"));
+        qputenv("HOME", realHome);
+
+        const QString folder = QDir::toNativeSeparators(home.filePath(QStringLiteral("Kelvoran")));
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QVERIFY(QFileInfo(QDir(folder).filePath(ui::install::programCopyName())).isFile());
+        QCOMPARE(store::QSettingsUtcSetting(fixture.settingsFile).installFolder(), folder);
+        QVERIFY(shownWindow(QStringLiteral("Menu")));
+    }
+
+    void portableCopyBringsItsCommandLine()
+    {
+        SetUpFixture fixture;
+        QFile cli(fixture.dir.filePath(ui::install::commandLineName()));
+        QVERIFY(cli.open(QIODevice::WriteOnly));
+        cli.write("command line");
+        cli.close();
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+
+        answer(setUp, QStringLiteral("0"), fixture.installPath());
+
+        QCOMPARE(readBytes(QDir(fixture.installPath()).filePath(ui::install::commandLineName())),
+                 QByteArray("command line"));
+        // A portable copy keeps its data file beside itself.
+        QCOMPARE(fixture.store.folder(), fixture.dir.path());
+    }
+
+    // An installed program (a bin folder with ../share/kelvoran beside it)
+    // has no folder before its first set-up; it copies nothing, stores the
+    // folder and keeps its data file there.
+    void installedProgramUsesTheChosenFolder()
+    {
+        AppFixture fixture;
+        QVERIFY(QDir(fixture.dir.path()).mkpath(QStringLiteral("usr/bin")));
+        QVERIFY(QDir(fixture.dir.path()).mkpath(QStringLiteral("usr/share/kelvoran")));
+        QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString bin = fixture.dir.filePath(QStringLiteral("usr/bin"));
+        const ui::Services installed{fixture.store,
+                                     fixture.writerLock,
+                                     fixture.clock,
+                                     fixture.regional,
+                                     fixture.settings,
+                                     fixture.prompt,
+                                     bin};
+        QVERIFY(!ui::Menu::load(installed));
+        auto* setUp = qobject_cast<ui::frmSetUTC*>(shownWindow(QStringLiteral("frmSetUTC")));
+        QVERIFY(setUp);
+        QVERIFY(!fixture.store.isOpen()); // no folder yet: nothing opened, nothing locked
+        const QString folder = home.filePath(QStringLiteral("Kelvoran"));
+        QCOMPARE(child<QLineEdit>(setUp, QStringLiteral("txtPath"))->text(),
+                 QDir::toNativeSeparators(folder));
+
+        QTest::keyClicks(child<QLineEdit>(setUp, QStringLiteral("txtUTC")), QStringLiteral("1"));
+        QTest::keyClick(child<QLineEdit>(setUp, QStringLiteral("txtUTC")), Qt::Key_Return);
+        qputenv("HOME", realHome);
+
+        QVERIFY(fixture.prompt.shown.empty());
+        QVERIFY(shownWindow(QStringLiteral("Menu")));
+        QCOMPARE(store::QSettingsUtcSetting(fixture.settingsFile).installFolder(),
+                 QDir::toNativeSeparators(folder));
+        QCOMPARE(fixture.store.folder(), QDir::toNativeSeparators(folder));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({QStringLiteral("Kelvo.Dat"), QStringLiteral("~KV.lock")}));
+        QVERIFY(QDir(bin).entryList(QDir::Files).isEmpty());
     }
 
     void storedAsTyped_data()

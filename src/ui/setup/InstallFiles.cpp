@@ -28,16 +28,29 @@ QString findFile(const QString& folder, const QString& name)
     return dir.filePath(name);
 }
 
-void copyIfMissing(const QString& source, const QString& target)
+store::Outcome copyIfMissing(const QString& source, const QString& target)
 {
     const QFileInfo targetInfo(target);
     if (QFileInfo::exists(findFile(targetInfo.absolutePath(), targetInfo.fileName())))
-        return;
+        return store::Outcome::success();
     if (!QFileInfo(source).isFile())
-        return;
+        return store::Outcome::success();
     // QFile::copy copies the bytes and the permissions (a program keeps its
     // run permission) and never replaces an existing file.
-    QFile::copy(source, target);
+    QFile file(source);
+    if (file.copy(target))
+        return store::Outcome::success();
+    return store::Outcome::failure(QStringLiteral("Cannot copy %1 to %2: %3")
+                                       .arg(QDir::toNativeSeparators(source),
+                                            QDir::toNativeSeparators(target), file.errorString()));
+}
+
+QString fullPath(const QString& typed)
+{
+    if (typed.isEmpty())
+        return typed;
+    return QDir::toNativeSeparators(
+        QDir::home().absoluteFilePath(QDir::fromNativeSeparators(typed)));
 }
 
 QString defaultFolder()
@@ -46,6 +59,15 @@ QString defaultFolder()
     return QStringLiteral("C:\\Program Files\\Kelvoran");
 #else
     return QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("Kelvoran")));
+#endif
+}
+
+QString commandLineName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("kelvoran-cli.exe");
+#else
+    return QStringLiteral("kelvoran-cli");
 #endif
 }
 

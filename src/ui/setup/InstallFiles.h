@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "store/Outcome.h"
+
 namespace ui::install {
 
 // The result of creating one folder level.
@@ -21,13 +23,18 @@ QString findFile(const QString& folder, const QString& name);
 
 // Copies `source` to `target` byte for byte unless a file of the target's name
 // (ignoring case) exists: an existing target is never overwritten. A missing
-// source is skipped. Nothing is reported.
-void copyIfMissing(const QString& source, const QString& target);
+// source is skipped silently; a copy that fails names both files and why.
+store::Outcome copyIfMissing(const QString& source, const QString& target);
+
+// The folder a typed text names: a relative one is taken in the home folder.
+QString fullPath(const QString& typed);
 
 // The installation folder offered by default.
 QString defaultFolder();
 
 // The name the program copy takes in the installation folder.
 QString programCopyName();
+// The name of the command-line companion beside the program.
+QString commandLineName();
 
 } // namespace ui::install

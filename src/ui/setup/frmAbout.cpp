@@ -68,9 +68,13 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     DatFile = new QLabel(this);
     DatFile->setObjectName(QStringLiteral("DatFile"));
-    for (QLabel* label : {lblTitle, lblVersion, DatFile})
+    lblDataFolder = new QLabel(this);
+    lblDataFolder->setObjectName(QStringLiteral("lblDataFolder"));
+    lblDataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel* label : {lblTitle, lblVersion, DatFile, lblDataFolder})
         label->setFixedWidth(259);
     DatFile->setWordWrap(true);
+    lblDataFolder->setWordWrap(true);
 
     Line1_0 = makeLine(QStringLiteral("Line1(0)"), QColor(128, 128, 128), 1, this);
     Line1_1 = makeLine(QStringLiteral("Line1(1)"), Qt::white, 2, this);
@@ -87,6 +91,7 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
     texts->addWidget(lblTitle);
     texts->addWidget(lblVersion);
     texts->addWidget(DatFile);
+    texts->addWidget(lblDataFolder);
     texts->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addWidget(picIcon, 0, Qt::AlignTop);
@@ -125,6 +130,8 @@ void frmAbout::Form_Load()
                      (changed.isValid()
                           ? m_services.regional.locale().toString(changed, QLocale::ShortFormat)
                           : QStringLiteral("unknown")));
+    lblDataFolder->setText(QStringLiteral("Data folder: ") +
+                           QDir::toNativeSeparators(m_services.store.folder()));
 
     lblVersion->setText(
         versionLine(KELVORAN_VERSION_MAJOR, KELVORAN_VERSION_MINOR, KELVORAN_VERSION_PATCH));

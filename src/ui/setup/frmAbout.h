@@ -40,6 +40,7 @@ private:
     QLabel* lblTitle = nullptr;
     QLabel* lblVersion = nullptr;
     QLabel* DatFile = nullptr;
+    QLabel* lblDataFolder = nullptr; // the folder of the data file in use
     QFrame* Line1_0 = nullptr;
     QFrame* Line1_1 = nullptr;
     QPushButton* cmdOK = nullptr;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "store/DataFolder.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
 #include "store/UtcSetting.h"
@@ -79,29 +80,41 @@ frmSetUTC::frmSetUTC(const ui::Services& services, QWidget* parent)
 
 void frmSetUTC::cmdOK_Click()
 {
-    // 1. A trailing separator goes, except on a root such as "C:\".
-    QString folder = txtPath->text();
-    if (folder.size() > 4 && folder.endsWith(QDir::separator())) {
-        folder.chop(1);
-        txtPath->setText(folder);
+    // 1. A trailing separator goes, except on a root such as "C:\"; a
+    // relative folder is taken in the home folder.
+    QString typed = txtPath->text();
+    if (typed.size() > 4 && typed.endsWith(QDir::separator())) {
+        typed.chop(1);
+        txtPath->setText(typed);
     }
+    const QString folder = install::fullPath(typed);
 
     // 2. One folder level; one that exists already will do.
     if (install::createFolder(folder) == install::FolderResult::Failed) {
-        m_services.prompt.show(this, QString(), QStringLiteral("Please choose another directory"),
+        m_services.prompt.show(this, QString(),
+                               QStringLiteral("Please choose another directory\n") + folder,
                                PromptService::Icon::Warning);
         return;
     }
 
-    // 3. The program, its data file and its read-me file, where missing.
-    const QDir target(folder);
-    const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    CopyIfMissing(QDir(m_services.programFolder).filePath(programName),
-                  target.filePath(install::programCopyName()));
-    CopyIfMissing(install::findFile(m_services.programFolder, store::ScheduleStore::DataFileName),
-                  target.filePath(QStringLiteral("Kelvo.dat")));
-    CopyIfMissing(install::findFile(m_services.programFolder, QStringLiteral("ReadMe.txt")),
-                  target.filePath(QStringLiteral("ReadMe.txt")));
+    // 3. The program, its command line, its data file and its read-me file,
+    // where missing. An installed program is kept current by its package:
+    // its folder gets only the data file, which the main window creates.
+    if (!store::isInstalledProgram(m_services.programFolder)) {
+        const QDir target(folder);
+        const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        const QString dataFile =
+            install::findFile(m_services.programFolder, store::ScheduleStore::DataFileName);
+        const QString readMe =
+            install::findFile(m_services.programFolder, QStringLiteral("ReadMe.txt"));
+        if (!CopyIfMissing(QDir(m_services.programFolder).filePath(programName),
+                           target.filePath(install::programCopyName())) ||
+            !CopyIfMissing(QDir(m_services.programFolder).filePath(install::commandLineName()),
+                           target.filePath(install::commandLineName())) ||
+            !CopyIfMissing(dataFile, target.filePath(QStringLiteral("Kelvo.dat"))) ||
+            !CopyIfMissing(readMe, target.filePath(QStringLiteral("ReadMe.txt"))))
+            return;
+    }
 
     // 4. The offset must be a 16-bit whole number.
     if (!m_services.regional.readInt16(txtUTC->text())) {
@@ -113,8 +126,9 @@ void frmSetUTC::cmdOK_Click()
         return;
     }
 
-    // 5. Stored as typed.
-    if (!m_services.utcSetting.write(txtUTC->text())) {
+    // 5. Stored as typed, and the folder beside it.
+    if (!m_services.utcSetting.write(txtUTC->text()) ||
+        !m_services.utcSetting.writeInstallFolder(folder)) {
         m_services.prompt.show(this, QString(),
                                QStringLiteral("Sorry, but the settings cannot be saved."),
                                PromptService::Icon::Critical);
@@ -127,9 +141,12 @@ void frmSetUTC::cmdOK_Click()
     close();
 }
 
-void frmSetUTC::CopyIfMissing(const QString& source, const QString& target)
+bool frmSetUTC::CopyIfMissing(const QString& source, const QString& target)
 {
-    install::copyIfMissing(source, target);
+    const store::Outcome copied = install::copyIfMissing(source, target);
+    if (!copied)
+        m_services.prompt.show(this, QString(), copied.message(), PromptService::Icon::Critical);
+    return copied.ok();
 }
 
 } // namespace ui

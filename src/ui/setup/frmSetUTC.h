@@ -22,8 +22,9 @@ public:
 
 private:
     void cmdOK_Click();
-    // Copies `source` to `target` unless the target exists; reports nothing.
-    void CopyIfMissing(const QString& source, const QString& target);
+    // Copies `source` to `target` unless the target exists; a failed copy is
+    // shown, and gives false. A missing source is skipped silently.
+    bool CopyIfMissing(const QString& source, const QString& target);
 
     ui::Services m_services;
 
