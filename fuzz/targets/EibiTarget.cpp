@@ -1,5 +1,6 @@
 // The EiBi row reader and the import of a whole schedule file.
 
+#include <QBuffer>
 #include <QByteArray>
 
 #include "FuzzSupport.h"
@@ -15,7 +16,10 @@ int fuzzEibi(const std::uint8_t* data, std::size_t size)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    eibi::RowReader reader(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    eibi::RowReader reader(buffer);
     const bool header = reader.readHeader().ok();
     eibi::Row row;
     int lastLine = 0;
