@@ -29,14 +29,16 @@ int fuzzEibi(const std::uint8_t* data, std::size_t size)
         lastLine = row.lineNo;
         (void)row.hasColumnCount();
     }
+    // Read whole: the header passed and no line passed the limit.
+    const bool whole = header && reader.status().ok();
 
     for (const QString& name : {QStringLiteral("A26"), QStringLiteral("B25")}) {
         eibi::ImportOptions options{*eibi::Season::fromName(name)};
         options.french = size % 2 == 0;
         eibi::EibiImport import(options);
         const store::Outcome read = import.read(bytes);
-        if (read.ok() != header)
-            propertyFailed("header", read.message());
+        if (read.ok() != whole)
+            propertyFailed("header and limits", read.message());
         if (!read.ok() && !import.records().empty())
             propertyFailed("records kept after a failure", read.message());
         const eibi::ImportSummary summary = import.summary();

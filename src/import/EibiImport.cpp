@@ -138,8 +138,10 @@ store::Outcome EibiImport::readRows(RowReader& reader)
     Row row;
     while (reader.next(row))
         readRow(row);
-    if (!reader.status()) {
+    if (!reader.status()) { // nothing of the file is imported
         m_records.clear();
+        m_summary.records = 0;
+        m_summary.rowsImported = 0;
         return reader.status();
     }
     return store::Outcome::success();

@@ -756,6 +756,7 @@ void TestImport::limits()
         QVERIFY(!read);
         QVERIFY2(read.message().contains(message), qPrintable(read.message()));
         QCOMPARE(fromMemory.records().size(), std::size_t(0));
+        QCOMPARE(fromMemory.summary().records, 0);
     }
 }
 
