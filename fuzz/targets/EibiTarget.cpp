@@ -1,5 +1,6 @@
 // The EiBi row reader and the import of a whole schedule file.
 
+#include <QBuffer>
 #include <QByteArray>
 
 #include "FuzzSupport.h"
@@ -15,7 +16,10 @@ int fuzzEibi(const std::uint8_t* data, std::size_t size)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    eibi::RowReader reader(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    eibi::RowReader reader(buffer);
     const bool header = reader.readHeader().ok();
     eibi::Row row;
     int lastLine = 0;
@@ -25,14 +29,16 @@ int fuzzEibi(const std::uint8_t* data, std::size_t size)
         lastLine = row.lineNo;
         (void)row.hasColumnCount();
     }
+    // Read whole: the header passed and no line passed the limit.
+    const bool whole = header && reader.status().ok();
 
     for (const QString& name : {QStringLiteral("A26"), QStringLiteral("B25")}) {
         eibi::ImportOptions options{*eibi::Season::fromName(name)};
         options.french = size % 2 == 0;
         eibi::EibiImport import(options);
         const store::Outcome read = import.read(bytes);
-        if (read.ok() != header)
-            propertyFailed("header", read.message());
+        if (read.ok() != whole)
+            propertyFailed("header and limits", read.message());
         if (!read.ok() && !import.records().empty())
             propertyFailed("records kept after a failure", read.message());
         const eibi::ImportSummary summary = import.summary();

@@ -84,10 +84,15 @@ QString withoutTrailingBlanks(const QString& text)
     return text.left(end);
 }
 
+void printLine(CliContext& context, const QString& line)
+{
+    context.out << withoutTrailingBlanks(line) << '\n';
+}
+
 void printLines(CliContext& context, const QStringList& lines)
 {
     for (const QString& line : lines)
-        context.out << withoutTrailingBlanks(line) << '\n';
+        printLine(context, line);
     context.out.flush();
 }
 

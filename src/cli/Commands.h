@@ -26,6 +26,8 @@ enum ExitCode
     ExitFailed = 1,       // the command ran and was refused (a write that failed)
     ExitBadArguments = 2, // one line on stderr naming what is wrong
     ExitDataFile = 3,     // the data file cannot be read (or written)
+    // 4: the program holds the data folder (the writing commands)
+    ExitOutput = 7, // the output could not be written; the command itself was done
 };
 
 // What every command is handed.
@@ -81,6 +83,7 @@ int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
 
 // Text output: each line without its trailing blanks.
 void printLines(CliContext& context, const QStringList& lines);
+void printLine(CliContext& context, const QString& line);
 // JSON output: one indented document.
 void printJson(CliContext& context, const QJsonObject& document);
 

@@ -64,6 +64,9 @@ int runImport(CliContext& context, Arguments& arguments)
     case eibi::ImportRun::Failure::DataFile:
         context.err << "kelvoran-cli: " << run.message << Qt::endl;
         return ExitDataFile;
+    case eibi::ImportRun::Failure::Write:
+        context.err << "kelvoran-cli: " << run.message << "; nothing written" << Qt::endl;
+        return ExitFailed;
     }
     if (context.json)
         printJson(context, run.summary.toJson());

@@ -3,6 +3,7 @@
 // nothing is ever written.
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -262,46 +263,86 @@ QString languageName(quint8 langue)
     }
 }
 
+// Writes the elements of {"records": [...]} one by one, laid out as
+// printJson() lays out the whole document, so that no listing is held whole.
+class JsonRecordsWriter
+{
+public:
+    explicit JsonRecordsWriter(QTextStream& out) : m_out(out)
+    {
+        m_out << "{\n    \"records\": [\n";
+    }
+    void add(const QJsonObject& record)
+    {
+        if (m_count++ > 0)
+            m_out << ",\n";
+        const QList<QByteArray> lines =
+            QJsonDocument(record).toJson(QJsonDocument::Indented).trimmed().split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            m_out << (i > 0 ? "\n" : "") << "        " << lines.at(i);
+    }
+    void finish()
+    {
+        m_out << (m_count > 0 ? "\n" : "") << "    ]\n}\n";
+        m_out.flush();
+    }
+
+private:
+    QTextStream& m_out;
+    int m_count = 0;
+};
+
 int runDump(CliContext& context, Arguments& arguments)
 {
     store::ScheduleStore scheduleStore(context.dataDir);
     if (const int failed = startReading(context, arguments, scheduleStore))
         return failed;
 
-    QJsonArray records;
-    QStringList lines;
-    (void)scheduleStore.scanRecords([&](const store::ScheduleRecord& record) {
-        const QString station = withoutTrailingBlanks(store::fullText(record.Station));
-        const QString programme = withoutTrailingBlanks(store::fullText(record.ProgName));
-        const QString zone = withoutTrailingBlanks(store::fullText(record.Zone));
-        const std::optional<QString> start = dumpTime(record.STime);
-        const std::optional<QString> end = dumpTime(record.ETime);
-        const std::optional<QString> from = dumpDate(record.SDate);
-        const std::optional<QString> until = dumpDate(record.EDate);
-        const qint32 number = scheduleStore.currentRecordNo();
-        if (context.json) {
-            records.append(QJsonObject{{QStringLiteral("record"), number},
-                                       {QStringLiteral("station"), station},
-                                       {QStringLiteral("programme"), programme},
-                                       {QStringLiteral("zone"), zone},
-                                       {QStringLiteral("freq"), record.Freq},
-                                       {QStringLiteral("start"), jsonOrNull(start)},
-                                       {QStringLiteral("end"), jsonOrNull(end)},
-                                       {QStringLiteral("from"), jsonOrNull(from)},
-                                       {QStringLiteral("until"), jsonOrNull(until)},
-                                       {QStringLiteral("days"), record.Days},
-                                       {QStringLiteral("language"), record.Langue}});
-            return;
-        }
-        const QString noTime = QStringLiteral("??:??:??");
-        const QString noDate = QStringLiteral("????-??-??");
-        lines.append(QStringList{
-            QString::number(number), station, programme, zone, store::frequencyText(record.Freq),
-            start.value_or(noTime), end.value_or(noTime), from.value_or(noDate),
-            until.value_or(noDate), store::daysText(record.Days), languageName(record.Langue)}
-                         .join(u'\t'));
-    });
-    return printResult(context, scheduleStore, QStringLiteral("records"), records, lines);
+    std::optional<JsonRecordsWriter> json;
+    if (context.json)
+        json.emplace(context.out);
+    const store::Outcome scanned =
+        scheduleStore.scanRecords([&](const store::ScheduleRecord& record) {
+            const QString station = withoutTrailingBlanks(store::fullText(record.Station));
+            const QString programme = withoutTrailingBlanks(store::fullText(record.ProgName));
+            const QString zone = withoutTrailingBlanks(store::fullText(record.Zone));
+            const std::optional<QString> start = dumpTime(record.STime);
+            const std::optional<QString> end = dumpTime(record.ETime);
+            const std::optional<QString> from = dumpDate(record.SDate);
+            const std::optional<QString> until = dumpDate(record.EDate);
+            const qint32 number = scheduleStore.currentRecordNo();
+            if (json) {
+                json->add(QJsonObject{{QStringLiteral("record"), number},
+                                      {QStringLiteral("station"), station},
+                                      {QStringLiteral("programme"), programme},
+                                      {QStringLiteral("zone"), zone},
+                                      {QStringLiteral("freq"), record.Freq},
+                                      {QStringLiteral("start"), jsonOrNull(start)},
+                                      {QStringLiteral("end"), jsonOrNull(end)},
+                                      {QStringLiteral("from"), jsonOrNull(from)},
+                                      {QStringLiteral("until"), jsonOrNull(until)},
+                                      {QStringLiteral("days"), record.Days},
+                                      {QStringLiteral("language"), record.Langue}});
+                return;
+            }
+            const QString noTime = QStringLiteral("??:??:??");
+            const QString noDate = QStringLiteral("????-??-??");
+            printLine(context,
+                      QStringList{QString::number(number), station, programme, zone,
+                                  store::frequencyText(record.Freq), start.value_or(noTime),
+                                  end.value_or(noTime), from.value_or(noDate),
+                                  until.value_or(noDate), store::daysText(record.Days),
+                                  languageName(record.Langue)}
+                          .join(u'\t'));
+        });
+    if (json)
+        json->finish();
+    context.out.flush();
+    if (!scanned) {
+        context.err << "kelvoran-cli: " << scanned.message() << Qt::endl;
+        return ExitDataFile;
+    }
+    return ExitOk;
 }
 
 } // namespace

@@ -114,18 +114,14 @@ int readControls(CliContext& context, const ScheduleOptions& options, std::optio
                                          "day off"));
         days = *mask;
     }
-    // The windows' boxes take no control characters; a tab or a line end in a
-    // stored text would break every line that shows it.
+    // The windows' boxes take no control characters.
     for (const Field field : {Field::Station, Field::Programme, Field::Zone}) {
         const std::optional<QString>& text = options[field];
         if (!text)
             continue;
-        QString shown = *text; // the refusal stays on one line
-        std::replace_if(
-            shown.begin(), shown.end(),
-            [](QChar c) { return c.category() == QChar::Other_Control; }, u'?');
-        if (shown != *text)
-            return refuse(context, field, shown, QStringLiteral("contains a control character"));
+        if (query::hasControlCharacter(*text)) // the refusal stays on one line
+            return refuse(context, field, query::quotedText(*text),
+                          QStringLiteral("contains a control character"));
     }
     for (const auto& [field, length] :
          {std::pair{Field::Programme, ProgrammeLength}, std::pair{Field::Zone, ZoneLength}}) {

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTextStream>
@@ -13,13 +16,56 @@
 #include "store/Regional.h"
 #include "store/UtcSetting.h"
 
+namespace {
+
+bool isOpen(int fd)
+{
+    return fcntl(fd, F_GETFD) != -1;
+}
+
+// Standard input, output and error keep their numbers even when they were
+// closed, so that no file a command opens (the data file) takes one of them
+// and receives the output.
+void keepStandardNumbers()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (!isOpen(fd))
+            open("/dev/null", O_RDWR); // the lowest free number: this one
+    }
+}
+
+// The output when standard output was closed: every write fails.
+class ClosedOutput : public QIODevice
+{
+public:
+    ClosedOutput()
+    {
+        open(QIODevice::WriteOnly);
+        setErrorString(QStringLiteral("standard output is closed"));
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+int runCommand(cli::CliContext& context);
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    const bool outputClosed = !isOpen(STDOUT_FILENO);
+    keepStandardNumbers();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvoran"));
     QCoreApplication::setApplicationName(QStringLiteral("Kelvoran"));
 
+    ClosedOutput closedOutput;
     QTextStream out(stdout);
+    if (outputClosed)
+        out.setDevice(&closedOutput);
     QTextStream err(stderr);
     const store::SystemClock clock;
     const store::Regional regional(QLocale::system());
@@ -34,6 +80,22 @@ int main(int argc, char** argv)
         clock,
         regional,
         utcSetting};
+    const int exitCode = runCommand(context);
+
+    // Output that did not reach its file or pipe (a full disk, a closed
+    // pipe) fails the command: a cut listing must not pass for the whole.
+    out.flush();
+    if (out.status() == QTextStream::Ok)
+        return exitCode;
+    err << "kelvoran-cli: cannot write the output: " << out.device()->errorString() << Qt::endl;
+    return exitCode == cli::ExitOk ? cli::ExitOutput : exitCode;
+}
+
+namespace {
+
+int runCommand(cli::CliContext& context)
+{
+    QTextStream& out = context.out;
 
     // The options before the command, then the command and its own words.
     QStringList words = QCoreApplication::arguments().mid(1);
@@ -64,7 +126,7 @@ int main(int argc, char** argv)
         }
     }
     if (words.isEmpty()) {
-        err << cli::usageText();
+        context.err << cli::usageText();
         return cli::badArguments(context, QStringLiteral("missing COMMAND"));
     }
     const QString name = words.takeFirst();
@@ -97,3 +159,5 @@ int main(int argc, char** argv)
     }
     return command->run(context, arguments);
 }
+
+} // namespace

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <optional>
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 
 #include "EibiDays.h"
 #include "EibiRows.h"
 #include "TargetAreas.h"
+#include "query/EntryChecks.h"
 #include "store/Cp1252.h"
 #include "store/OleDate.h"
 #include "store/ScheduleStore.h"
@@ -122,12 +124,26 @@ void EibiImport::addExisting(const store::ScheduleRecord& record)
 
 store::Outcome EibiImport::read(const QByteArray& fileBytes)
 {
-    RowReader reader(fileBytes);
+    QBuffer buffer;
+    buffer.setData(fileBytes);
+    buffer.open(QIODevice::ReadOnly);
+    RowReader reader(buffer, m_options.limits);
     if (const store::Outcome header = reader.readHeader(); !header)
         return header;
+    return readRows(reader);
+}
+
+store::Outcome EibiImport::readRows(RowReader& reader)
+{
     Row row;
     while (reader.next(row))
         readRow(row);
+    if (!reader.status()) { // nothing of the file is imported
+        m_records.clear();
+        m_summary.records = 0;
+        m_summary.rowsImported = 0;
+        return reader.status();
+    }
     return store::Outcome::success();
 }
 
@@ -147,7 +163,7 @@ void EibiImport::malformed(const Row& row, const QString& why)
     skip(reason::Malformed);
     ++m_summary.malformedRows;
     if (m_summary.firstMalformed.size() < ImportSummary::MalformedShown)
-        m_summary.firstMalformed.push_back({row.lineNo, why, row.text.toString()});
+        m_summary.firstMalformed.push_back({row.lineNo, why, query::quotedText(row.text)});
 }
 
 void EibiImport::readRow(const Row& row)
@@ -158,30 +174,31 @@ void EibiImport::readRow(const Row& row)
             row,
             QStringLiteral("%1 fields instead of %2").arg(row.fields.size()).arg(int(ColumnCount)));
     const auto field = [&row](Column column) { return row.fields.at(column).trimmed(); };
+    const auto quoted = [&field](Column column) { return query::quotedText(field(column)); };
 
     // Malformed rows first: nothing of them is guessed at.
     const std::optional<double> khz = m_numbers.readDecimal(field(Khz));
     if (!khz || *khz <= 0)
         return malformed(row,
-                         QStringLiteral("frequency \"%1\" is no number of kHz").arg(field(Khz)));
+                         QStringLiteral("frequency \"%1\" is no number of kHz").arg(quoted(Khz)));
     const std::optional<Times> times = readTimes(field(Time));
     if (!times)
-        return malformed(row, QStringLiteral("time \"%1\" is not HHMM-HHMM").arg(field(Time)));
+        return malformed(row, QStringLiteral("time \"%1\" is not HHMM-HHMM").arg(quoted(Time)));
     const std::optional<int> persistence = readPersistence(field(Persistence));
     if (!persistence)
         return malformed(row,
-                         QStringLiteral("persistence \"%1\" is unknown").arg(field(Persistence)));
+                         QStringLiteral("persistence \"%1\" is unknown").arg(quoted(Persistence)));
     QDate firstDay = m_options.season.firstDay();
     QDate lastDay = m_options.season.lastDay();
     if (*persistence == 6) {
         const std::optional<QDate> from = readDate(field(StartDate), m_options.season, firstDay);
         const std::optional<QDate> until = readDate(field(StopDate), m_options.season, lastDay);
         if (!from)
-            return malformed(row,
-                             QStringLiteral("start date \"%1\" is not DDMM").arg(field(StartDate)));
+            return malformed(
+                row, QStringLiteral("start date \"%1\" is not DDMM").arg(quoted(StartDate)));
         if (!until)
             return malformed(row,
-                             QStringLiteral("stop date \"%1\" is not DDMM").arg(field(StopDate)));
+                             QStringLiteral("stop date \"%1\" is not DDMM").arg(quoted(StopDate)));
         if (*until < *from)
             return malformed(row, QStringLiteral("stop date before start date"));
         firstDay = *from;
@@ -189,6 +206,10 @@ void EibiImport::readRow(const Row& row)
     }
 
     // Then the rows the data file cannot hold or that are not wanted.
+    for (const Column text : {Station, Itu, Remarks, Target}) {
+        if (query::hasControlCharacter(field(text)))
+            return skip(reason::ControlCharacter);
+    }
     const QList<QStringView> languages = field(Language).split(u',');
     const auto speaks = [&languages](QStringView code) {
         return std::any_of(languages.begin(), languages.end(),
@@ -360,19 +381,20 @@ ImportRun importFile(const QString& csvPath, const QString& dataFolder,
     };
 
     QFile csv(csvPath);
+    const auto unreadable = [&](const QString& why) {
+        return fail(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + why);
+    };
     if (!csv.open(QIODevice::ReadOnly))
         return fail(ImportRun::Failure::Input,
                     QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()));
-    const QByteArray bytes = csv.readAll();
-    if (csv.error() != QFileDevice::NoError)
-        return fail(ImportRun::Failure::Input,
-                    QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()));
+    if (!csv.isSequential() && csv.size() > options.limits.fileBytes)
+        return unreadable(QStringLiteral("the file is larger than %1 bytes; an EiBi schedule "
+                                         "file holds about 1 MB")
+                              .arg(options.limits.fileBytes));
     // The header first, so that a file of another kind leaves the data folder alone.
-    const qsizetype firstLineEnd = bytes.indexOf('\n');
-    if (const store::Outcome header =
-            RowReader(firstLineEnd < 0 ? bytes : bytes.left(firstLineEnd)).readHeader();
-        !header)
-        return fail(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + header.message());
+    RowReader reader(csv, options.limits);
+    if (const store::Outcome header = reader.readHeader(); !header)
+        return unreadable(header.message());
 
     store::WriterLock lock(dataFolder);
     if (!dryRun) {
@@ -391,12 +413,12 @@ ImportRun importFile(const QString& csvPath, const QString& dataFolder,
             [&eibiImport](const store::ScheduleRecord& r) { eibiImport.addExisting(r); });
         !scanned)
         return fail(ImportRun::Failure::DataFile, scanned.message());
-    if (const store::Outcome read = eibiImport.read(bytes); !read)
-        return fail(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + read.message());
+    if (const store::Outcome read = eibiImport.readRows(reader); !read)
+        return unreadable(read.message());
     if (!dryRun && !eibiImport.records().empty()) {
         if (const store::Outcome written = scheduleStore.appendRecords(eibiImport.records());
             !written)
-            return fail(ImportRun::Failure::DataFile, written.message());
+            return fail(ImportRun::Failure::Write, written.message());
     }
     run.summary = eibiImport.summary();
     run.summary.dryRun = dryRun;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "EibiRows.h"
 #include "Season.h"
 #include "store/Outcome.h"
 #include "store/Regional.h"
@@ -17,19 +18,21 @@
 namespace eibi {
 
 struct Row;
+class RowReader;
 
 struct ImportOptions
 {
     Season season;
     bool french = true;
     bool english = true;
+    ReadLimits limits = {}; // the largest file and line that are read
 };
 
 struct MalformedRow
 {
     int lineNo = 0;
-    QString reason;
-    QString text;
+    QString reason; // what the file holds is quoted in it as query::quotedText() gives
+    QString text;   // the line as query::quotedText() gives it
 };
 
 struct SkipCount
@@ -62,10 +65,12 @@ struct ImportSummary
 };
 
 // Reasons for which a row gives no record, as the summary names them. A row is
-// counted under the first that applies, in this order: malformed; language;
-// persistence; frequency; days; duplicate.
+// counted under the first that applies, in this order: malformed; control
+// character; language; persistence; frequency; days; duplicate.
 namespace reason {
 inline const QString Malformed = QStringLiteral("malformed row");
+inline const QString ControlCharacter =
+    QStringLiteral("control character in the station, country, site or target");
 inline const QString OtherLanguage = QStringLiteral("language neither French nor English");
 inline const QString LanguageNotChosen = QStringLiteral("language not chosen (--languages)");
 inline const QString Inactive = QStringLiteral("persistence 8 (inactive)");
@@ -91,8 +96,12 @@ public:
     void addExisting(const store::ScheduleRecord& record);
 
     // Reads the whole file. Fails, keeping no record, when it is not an EiBi
-    // schedule file (its header line); a malformed row is only left out.
+    // schedule file (its header line) or passes the options' limits; a malformed
+    // row is only left out.
     store::Outcome read(const QByteArray& fileBytes);
+    // Reads the rows after the header that `reader` checked; fails, keeping no
+    // record, when the reading fails.
+    store::Outcome readRows(RowReader& reader);
 
     const std::vector<store::ScheduleRecord>& records() const { return m_records; }
     ImportSummary summary() const;
@@ -119,7 +128,8 @@ struct ImportRun
         None,
         Input,    // the schedule file cannot be read or is not an EiBi file
         Locked,   // the program (or another writer) holds the data folder
-        DataFile, // the data file cannot be opened or written
+        DataFile, // the data file cannot be opened
+        Write,    // the data file could not be written; it is as it was
     };
     Failure failure = Failure::None;
     QString message;       // for a failure

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
 
+#include "FileLimits.h"
 #include "store/Outcome.h"
+
+class QIODevice;
 
 namespace eibi {
 
@@ -25,6 +29,14 @@ enum Column
     ColumnCount
 };
 
+// The most a schedule file is read: a longer line or a larger file stops the
+// reading with a failure (a line of an EiBi file holds about 100 characters).
+struct ReadLimits
+{
+    qint64 fileBytes = MaxScheduleFileBytes;
+    qint64 lineBytes = 4096;
+};
+
 // One line of the file after the header.
 struct Row
 {
@@ -37,23 +49,32 @@ struct Row
 // Reads the lines of an EiBi schedule file: ISO-8859-1 text, ";" between the
 // fields, CRLF or LF line ends, a header line naming the columns
 // "kHz:75;Time(UTC):93;Days:59;..." (the figures after ":" are column widths and
-// may change).
+// may change). Reads one line at a time from `device`, never more than
+// `limits` allow.
 class RowReader
 {
 public:
-    explicit RowReader(const QByteArray& fileBytes);
+    explicit RowReader(QIODevice& device, ReadLimits limits = {});
 
     // Checks the header line; the failure names what an EiBi file starts with.
     store::Outcome readHeader();
-    // The next line that is not empty; false at the end of the file.
+    // The next line that is not empty; false at the end of the file, or when
+    // the reading failed (see status()). `row` holds until the next call.
     bool next(Row& row);
+    // Why the reading stopped before the end of the file; success otherwise.
+    const store::Outcome& status() const { return m_status; }
 
 private:
     bool nextLine(QStringView& line);
+    bool stop(const QString& why);
 
-    QString m_text;
-    qsizetype m_at = 0;
+    QIODevice& m_device;
+    ReadLimits m_limits;
+    QByteArray m_buffer;
+    QString m_line;
+    qint64 m_bytesRead = 0;
     int m_lineNo = 0;
+    store::Outcome m_status = store::Outcome::success();
 };
 
 } // namespace eibi

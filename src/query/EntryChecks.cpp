@@ -1,5 +1,6 @@
 #include "EntryChecks.h"
 
+#include <algorithm>
 #include <array>
 
 #include "store/Cp1252.h"
@@ -260,6 +261,34 @@ std::variant<store::ScheduleRecord, Refusal> applyUpdate(const store::ScheduleRe
     if (edits.zone)
         store::setFixedText(record.Zone, store::cp1252::encode(*edits.zone));
     return record;
+}
+
+bool hasControlCharacter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QString quotedText(QStringView text)
+{
+    QString quoted;
+    for (const QChar c : text) {
+        QString piece = c;
+        if (c == u'\\')
+            piece = QStringLiteral("\\\\");
+        else if (c == u'\t')
+            piece = QStringLiteral("\\t");
+        else if (c == u'\n')
+            piece = QStringLiteral("\\n");
+        else if (c == u'\r')
+            piece = QStringLiteral("\\r");
+        else if (c.category() == QChar::Other_Control)
+            piece = QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+        if (quoted.size() + piece.size() > QuotedLength)
+            return quoted + QStringLiteral("...");
+        quoted += piece;
+    }
+    return quoted;
 }
 
 } // namespace query

@@ -35,6 +35,18 @@ QString dateBoxProblem(QStringView text, const store::Regional& regional);
 // ("SMTWTFS", "-MTWTF-": each day's letter, any case, or "-"); nullopt otherwise.
 std::optional<quint8> readDaysText(QStringView text);
 
+// Whether a text holds a control character (tab, line end, U+0001, U+009B...).
+// The boxes take none, and a stored one would break every line that shows it:
+// the writes of the command line and the import refuse such a text.
+bool hasControlCharacter(QStringView text);
+
+// A text from outside quoted safely on one line of a terminal: every control
+// character written as an escape ("\t", "\n", "\r", "\x1b"), a backslash as
+// "\\", and the whole cut to QuotedLength characters with "..." behind: a tab
+// shows as the two characters "\" and "t", an escape character as "\x1b".
+inline constexpr qsizetype QuotedLength = 120;
+QString quotedText(QStringView text);
+
 // The fields a refusal names.
 enum class Field
 {

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+#include <unistd.h>
+
 #include "store/ScheduleRecord.h"
 #include "support/CliProcess.h"
 #include "support/TestSupport.h"
@@ -352,6 +354,8 @@ private Q_SLOTS:
         QCOMPARE(second.value(u"freq").toInt(), -5);
         QCOMPARE(second.value(u"language").toInt(), 7);
 
+        // Written record by record, laid out as one document.
+        QCOMPARE(json.out.toUtf8(), QJsonDocument(json.json()).toJson());
         const Result text = run({u"dump"_qs});
         QCOMPARE(text.exitCode, 0);
         QCOMPARE(
@@ -359,6 +363,63 @@ private Q_SLOTS:
             (QStringList{
                 u"1\tRadio Alpha\tNews\tAfrica\t15400\t10:30:00\t12:00:00\t2026-01-01\t2026-12-31\t---W---\ten"_qs,
                 u"2\tBroken\t\t\t-5\t??:??:??\t00:00:00\t2026-03-11\t????-??-??\t-------\t7"_qs}));
+    }
+
+    void emptyDumpIsOneDocument()
+    {
+        testing::writeDataFile(m_data->path(), {});
+        const Result json = run({u"--json"_qs, u"dump"_qs});
+        QCOMPARE(json.exitCode, 0);
+        QCOMPARE(json.out.toUtf8(),
+                 QJsonDocument(QJsonObject{{u"records"_qs, QJsonArray()}}).toJson());
+    }
+
+    // Output that does not reach its file fails the command (exit 5), with the reason.
+    void outputThatCannotBeWrittenFails_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("closed"); // standard output closed, else /dev/full
+        QTest::addColumn<QString>("reason");
+        const QString full = u"No space left on device"_qs;
+        const QString closed = u"standard output is closed"_qs;
+        QTest::newRow("dump > /dev/full") << QStringList{u"dump"_qs} << false << full;
+        QTest::newRow("--json dump > /dev/full")
+            << QStringList{u"--json"_qs, u"dump"_qs} << false << full;
+        QTest::newRow("on-air > /dev/full")
+            << QStringList{u"on-air"_qs, u"--time"_qs, u"10:30"_qs} << false << full;
+        QTest::newRow("dump >&-") << QStringList{u"dump"_qs} << true << closed;
+        QTest::newRow("--help >&-") << QStringList{u"--help"_qs} << true << closed;
+        QTest::newRow("add >&-: the record is written, the message is not")
+            << QStringList{u"add"_qs,        u"--station"_qs, u"Zeta"_qs,       u"--lang"_qs,
+                           u"en"_qs,         u"--from"_qs,    u"2026-01-01"_qs, u"--until"_qs,
+                           u"2026-12-31"_qs, u"--freq"_qs,    u"6070"_qs,       u"--start"_qs,
+                           u"06:00"_qs,      u"--end"_qs,     u"07:00"_qs}
+            << true << closed;
+    }
+
+    void outputThatCannotBeWrittenFails()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, closed);
+        QFETCH(QString, reason);
+        writeFixture();
+        const QByteArray before = testing::readBytes(dataFile());
+        const Result result =
+            testing::runCli(QStringList{u"--data-dir"_qs, m_data->path()} + arguments,
+                            m_home->path(), u"fr_FR.UTF-8"_qs, [closed](QProcess& process) {
+                                if (closed)
+                                    process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+                                else
+                                    process.setStandardOutputFile(u"/dev/full"_qs);
+                            });
+        QVERIFY(!result.crashed);
+        QCOMPARE(result.exitCode, 7); // the output could not be written
+        QCOMPARE(result.err, u"kelvoran-cli: cannot write the output: "_qs + reason + u'\n');
+        // With standard output closed, the data file does not take its place.
+        const QByteArray after = testing::readBytes(dataFile());
+        QCOMPARE(after.left(before.size()), before);
+        const bool added = arguments.first() == u"add";
+        QCOMPARE(after.size() - before.size(), added ? store::ScheduleRecord::Size : 0);
     }
 
     void badArguments_data()

@@ -9,6 +9,9 @@
 #include <set>
 #include <tuple>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -20,6 +23,7 @@
 
 #include "import/EibiImport.h"
 #include "import/Season.h"
+#include "query/EntryChecks.h"
 #include "query/RecordTests.h"
 #include "store/OleDate.h"
 #include "store/ScheduleStore.h"
@@ -98,6 +102,15 @@ EibiImport importRow(const QString& row, const QString& season, const QString& l
     if (!read)
         qFatal("header refused: %s", qPrintable(read.message()));
     return import;
+}
+
+// Writes a data file of one record into `folder`; gives its bytes.
+QByteArray writeKeptRecord(const QString& folder)
+{
+    testing::writeDataFile(
+        folder, {testing::makeRecord(u"Kept"_qs, 1, QDate(2025, 1, 1), QDate(2025, 12, 31),
+                                     testing::AllDays, 6070, u"06:00"_qs, u"07:00"_qs)});
+    return testing::readBytes(folder + QStringLiteral("/Kelvo.Dat"));
 }
 
 QByteArray fileBytes(const QString& path)
@@ -286,8 +299,12 @@ private Q_SLOTS:
     void refusedFiles_data();
     void refusedFiles();
     void lockedFolder();
+    void limits_data();
+    void limits();
+    void malformedRowsQuotedSafely();
     void realFile();
     void commandLine();
+    void commandLineWriteFailure();
 
 private:
     static void addRecordsRow(const char* name, const QString& season, const QString& row,
@@ -506,6 +523,14 @@ void TestImport::skipped_data()
         eibi::reason::Malformed, u"stop date \"29021\" is not DDMM"_qs);
     row("stop before start", b25, both, u"7780;1600-1700;;USA;WRMI;E;Eu;o;6;2903;3112"_qs,
         eibi::reason::Malformed, u"stop date before start date"_qs);
+    row("escape sequence in the station", b25, both,
+        u"6070;0600-0700;;CAN;CF\x1b[2JRX;E;ENA;t;1;;"_qs, eibi::reason::ControlCharacter);
+    row("tab inside the site", b25, both, u"6070;0600-0700;;CAN;CFRX;E;ENA;t\tx;1;;"_qs,
+        eibi::reason::ControlCharacter);
+    row("C1 control in the target", b25, both, u"6070;0600-0700;;CAN;CFRX;E;E\u009bNA;t;1;;"_qs,
+        eibi::reason::ControlCharacter);
+    row("NUL in the country", b25, both, QStringLiteral("6070;0600-0700;;C\0N;CFRX;E;ENA;t;1;;"),
+        eibi::reason::ControlCharacter);
 }
 
 void TestImport::skipped()
@@ -642,10 +667,7 @@ void TestImport::refusedFiles()
     QFETCH(QByteArray, content);
 
     QTemporaryDir folder;
-    testing::writeDataFile(
-        folder.path(), {testing::makeRecord(u"Kept"_qs, 1, QDate(2025, 1, 1), QDate(2025, 12, 31),
-                                            testing::AllDays, 6070, u"06:00"_qs, u"07:00"_qs)});
-    const QByteArray before = testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs));
+    const QByteArray before = writeKeptRecord(folder.path());
     const QString csv = folder.filePath(u"sked-b25.csv"_qs);
     writeFile(csv, content);
 
@@ -683,6 +705,77 @@ void TestImport::lockedFolder()
         eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(), options(u"B25"_qs), false)
             .failure,
         ImportRun::Failure::None);
+}
+
+// Files that would take unbounded memory stop the reading with an error, before
+// the data file is touched.
+void TestImport::limits_data()
+{
+    QTest::addColumn<QString>("path"); // empty: a file of `content`
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("fileBytes"); // the limit on the file's size
+    QTest::addColumn<QString>("message");
+
+    const qint64 normal = eibi::MaxScheduleFileBytes;
+    const QByteArray excerpt = fileBytes(dataPath(u"excerpt-b25.csv"_qs));
+    QTest::newRow("/dev/zero") << u"/dev/zero"_qs << QByteArray() << normal
+                               << u"line 1 is longer than 4096 bytes"_qs;
+    QTest::newRow("a file without line ends") << QString() << QByteArray(300 * 1000, 'x') << normal
+                                              << u"line 1 is longer than 4096 bytes"_qs;
+    QTest::newRow("a long line after good rows")
+        << QString() << excerpt + QByteArray(100 * 1000, ';') + "\r\n"
+        << normal << u"line 23 is longer than 4096 bytes"_qs;
+    QTest::newRow("a file above the limit")
+        << QString() << excerpt << qint64(1000) << u"larger than 1000 bytes"_qs;
+}
+
+void TestImport::limits()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, fileBytes);
+    QFETCH(QString, message);
+
+    QTemporaryDir folder;
+    const QByteArray before = writeKeptRecord(folder.path());
+    if (path.isEmpty()) {
+        path = folder.filePath(u"sked-b25.csv"_qs);
+        writeFile(path, content);
+    }
+    eibi::ImportOptions limited = options(u"B25"_qs);
+    limited.limits.fileBytes = fileBytes;
+    const ImportRun run = eibi::importFile(path, folder.path(), limited, false);
+    QCOMPARE(run.failure, ImportRun::Failure::Input);
+    QVERIFY2(run.message.contains(message), qPrintable(run.message));
+    QCOMPARE(testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs)), before);
+
+    // Read from memory (no size to look at first), the file keeps no record.
+    if (!content.isEmpty()) {
+        EibiImport fromMemory(limited);
+        const store::Outcome read = fromMemory.read(content);
+        QVERIFY(!read);
+        QVERIFY2(read.message().contains(message), qPrintable(read.message()));
+        QCOMPARE(fromMemory.records().size(), std::size_t(0));
+        QCOMPARE(fromMemory.summary().records, 0);
+    }
+}
+
+// A malformed row is quoted on one line: its control characters escaped, cut.
+void TestImport::malformedRowsQuotedSafely()
+{
+    const QString longRemark(300, u'r');
+    const EibiImport import =
+        importRow(u"6\x1b]0;title\x07;0600-0700;;CAN;CFRX;E;ENA;"_qs + longRemark + u";1;;"_qs,
+                  u"B25"_qs, u"fr,en"_qs);
+    const ImportSummary summary = import.summary();
+    QCOMPARE(summary.malformedRows, 1);
+    const eibi::MalformedRow& row = summary.firstMalformed.front();
+    QCOMPARE(row.reason, u"frequency \"6\\x1b]0\" is no number of kHz"_qs);
+    QVERIFY2(row.text.startsWith(u"6\\x1b]0;title\\x07;0600-0700;"), qPrintable(row.text));
+    QVERIFY2(row.text.endsWith(u"rrr..."), qPrintable(row.text));
+    QCOMPARE(row.text.size(), query::QuotedLength + 3);
+    for (const QString& line : summary.lines())
+        QVERIFY2(!query::hasControlCharacter(line), qPrintable(line));
 }
 
 // The real B25 file into a data file: its figures against a reading of its own,
@@ -796,6 +889,33 @@ void TestImport::commandLine()
     std::tie(code, out, err) = run({u"import"_qs, csv, u"--season"_qs, u"B25"_qs});
     QCOMPARE(code, 4);
     QVERIFY2(err.contains(u"in use"), qPrintable(err));
+}
+
+// An append that fails (here: past the largest file the process may write)
+// exits 1, the data file as it was, with the store's reason.
+void TestImport::commandLineWriteFailure()
+{
+    QTemporaryDir folder;
+    QTemporaryDir home;
+    const QByteArray before = writeKeptRecord(folder.path());
+    const testing::CliResult result = testing::runCli(
+        {u"--data-dir"_qs, folder.path(), u"import"_qs, dataPath(u"excerpt-b25.csv"_qs),
+         u"--season"_qs, u"B25"_qs},
+        home.path(), u"fr_FR.UTF-8"_qs, [&before](QProcess& process) {
+            // Room for the one record and a little more, not for the eleven new ones.
+            const rlim_t largest = rlim_t(before.size()) + 100;
+            process.setChildProcessModifier([largest] {
+                std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+                const rlimit limit{largest, largest};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        });
+    QVERIFY(!result.crashed);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.startsWith(u"kelvoran-cli: Cannot write the data file"),
+             qPrintable(result.err));
+    QVERIFY2(result.err.endsWith(u"; nothing written\n"), qPrintable(result.err));
+    QCOMPARE(testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs)), before);
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -5,6 +5,7 @@
 // test's own, and takes snapshots of a folder to show that a command changed no
 // file it was not asked to change.
 
+#include <functional>
 #include <map>
 
 #include <QDateTime>
@@ -32,11 +33,15 @@ struct CliResult
     QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
 };
 
-// `home` receives the child's settings; `locale` is its LC_ALL.
+// `home` receives the child's settings; `locale` is its LC_ALL; `prepare`, when
+// given, sets the process up before it starts (its output file, a child modifier).
 inline CliResult runCli(const QStringList& arguments, const QString& home,
-                        const QString& locale = QStringLiteral("fr_FR.UTF-8"))
+                        const QString& locale = QStringLiteral("fr_FR.UTF-8"),
+                        const std::function<void(QProcess&)>& prepare = {})
 {
     QProcess process;
+    if (prepare)
+        prepare(process);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "EditHelpers.h"
+#include "support/FixedPitch.h"
 #include "query/ScheduleListLine.h"
 #include "ui/edit/ChgRecord.h"
 #include "ui/edit/Modifier.h"
@@ -88,7 +89,8 @@ private Q_SLOTS:
         QCOMPARE(stations->currentText(), u"Zulu"_qs);
 
         QCOMPARE(list()->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QVERIFY(QFontInfo(list()->font()).fixedPitch());
+        const QString pitch = testing::fixedPitchProblem(list()->font());
+        QVERIFY2(pitch.isEmpty(), qPrintable(pitch));
         QCOMPARE(lineNumbers(list()), (QList<int>{4, 5, 1}));
         const Records records = readDataFile(m_fixture->dir.path());
         for (int row = 0; row < list()->count(); ++row) {

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "support/FixedPitch.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/main/Menu.h"
 
@@ -113,9 +114,8 @@ private Q_SLOTS:
                                   QStringLiteral("Anglais")})[i]);
             QCOMPARE(langue->itemData(i).toInt(), i);
         }
-        QCOMPARE(frequencies(menu)->font().fixedPitch() ||
-                     QFontInfo(frequencies(menu)->font()).fixedPitch(),
-                 true);
+        const QString pitch = testing::fixedPitchProblem(frequencies(menu)->font());
+        QVERIFY2(pitch.isEmpty(), qPrintable(pitch));
         QCOMPARE(frequencies(menu)->flow(), QListView::TopToBottom);
         QVERIFY(frequencies(menu)->isWrapping());
         QCOMPARE(stations(menu)->height(), frequencies(menu)->height());

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "SearchFixture.h"
+#include "support/FixedPitch.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/search/StationFind.h"
 
@@ -115,8 +116,8 @@ private Q_SLOTS:
             QVERIFY(!button->isVisible());
         }
         QCOMPARE(hourList(window)->font().pointSizeF(), 9.75);
-        QVERIFY(hourList(window)->font().fixedPitch() ||
-                QFontInfo(hourList(window)->font()).fixedPitch());
+        const QString pitch = testing::fixedPitchProblem(hourList(window)->font());
+        QVERIFY2(pitch.isEmpty(), qPrintable(pitch));
     }
 
     void stationBoxListsEachFullStationTextOnceSorted()

@@ -1,15 +1,72 @@
 #include "ListHelpers.h"
 
+#include <cmath>
+
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QListWidget>
 
 namespace ui {
 
+namespace {
+
+constexpr double FixedPitchPoints = 9.75;
+
+// The characters of the list lines: times, dates, frequencies, days, the
+// "???" of an unreadable value and the texts of stations and programmes.
+const QString& lineCharacters()
+{
+    static const QString characters =
+        QStringLiteral("0123456789 :/-?.,;'()#&+*"
+                       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                       "àâäçéèêëîïôöùûüÿÀÂÇÉÈÊÔÙÜñÑß€");
+    return characters;
+}
+
+} // namespace
+
+const QStringList& fixedPitchFamilies()
+{
+    static const QStringList families{QStringLiteral("Noto Sans Mono"),
+                                      QStringLiteral("DejaVu Sans Mono"),
+                                      QStringLiteral("Liberation Mono"),
+                                      QStringLiteral("Courier New"), QStringLiteral("Courier")};
+    return families;
+}
+
+QString unequalAdvances(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(u'0');
+    QString unequal;
+    for (const QChar c : lineCharacters()) {
+        if (std::abs(metrics.horizontalAdvance(c) - width) > 0.01)
+            unequal += c;
+    }
+    return unequal;
+}
+
+QFont fixedPitchFontFrom(const QFont& preferred)
+{
+    QFont font = preferred;
+    font.setPointSizeF(FixedPitchPoints);
+    if (unequalAdvances(font).isEmpty())
+        return font;
+    for (const QString& family : fixedPitchFamilies()) {
+        QFont candidate(family);
+        candidate.setStyleHint(QFont::TypeWriter);
+        candidate.setPointSizeF(FixedPitchPoints);
+        if (unequalAdvances(candidate).isEmpty())
+            return candidate;
+    }
+    return font; // none better: the lines as close to columns as the system allows
+}
+
 QFont fixedPitchFont()
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(9.75);
-    return font;
+    static const QFont chosen =
+        fixedPitchFontFrom(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return chosen;
 }
 
 QStringList listLines(const QListWidget* list)

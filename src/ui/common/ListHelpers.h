@@ -2,13 +2,27 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QListWidget;
 
 namespace ui {
 
-// "Courier 9.75": the system's fixed-pitch font at 9.75 points.
+// "Courier 9.75": a font in which the columns of the list lines line up, at
+// 9.75 points. The system's fixed-pitch font when it gives the characters of
+// the lines equal advances, else the first of FixedPitchFamilies that does.
 QFont fixedPitchFont();
+// The same choice with `preferred` in place of the system's fixed-pitch font.
+QFont fixedPitchFontFrom(const QFont& preferred);
+
+// The families tried, in this order, when the preferred font is not fixed-pitch.
+const QStringList& fixedPitchFamilies();
+
+// The characters of `font` whose advance differs from that of "0", among those
+// the list lines use (digits, letters, accented letters, blank, ':', '/', '-',
+// '?', ...); empty when the columns line up. Qt's fixed-pitch flag is no
+// guide: it calls Noto Sans Mono proportional, whose lines line up.
+QString unequalAdvances(const QFont& font);
 
 // All lines of a list, top to bottom.
 QStringList listLines(const QListWidget* list);
