@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+# The radio tests talk to Hamlib's rigctld with its dummy receiver.
+packages+=(libhamlib-utils)
 # The fuzz targets are built with clang and its runtime.
 if [ "${1:-}" = "--with-fuzz" ]; then
     packages+=(clang libclang-rt-14-dev)

@@ -26,6 +26,8 @@ enum ExitCode
     ExitFailed = 1,       // the command ran and was refused (a write that failed)
     ExitBadArguments = 2, // one line on stderr naming what is wrong
     ExitDataFile = 3,     // the data file cannot be read (or written)
+    ExitDownload = 5,     // the download failed
+    ExitRadio = 6,        // the radio could not be reached or refused
 };
 
 // What every command is handed.

@@ -9,6 +9,10 @@ class ScheduleStore;
 class UtcSetting;
 } // namespace store
 
+namespace radio {
+class RadioSettings;
+}
+
 namespace ui {
 
 class PromptService;
@@ -22,6 +26,9 @@ struct Services
     store::UtcSetting& utcSetting;
     PromptService& prompt;
     QString programFolder; // the folder the program runs from
+    // The radio's settings; without them no radio is set up and "Radio..."
+    // cannot be opened.
+    radio::RadioSettings* radio = nullptr;
 };
 
 } // namespace ui

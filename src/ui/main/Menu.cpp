@@ -23,6 +23,7 @@
 #include "ui/common/PromptService.h"
 #include "ui/common/Widgets.h"
 #include "ui/edit/ChgRecord.h"
+#include "ui/radio/RadioTuning.h"
 #include "ui/search/FreqFind.h"
 #include "ui/search/StationFind.h"
 #include "ui/setup/frmAbout.h"
@@ -163,6 +164,8 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     // with the mouse has no handler.
     ListeRadios->installEventFilter(this);
     Langue->installEventFilter(this);
+    m_radio = new RadioTuning(m_services, this);
+    m_radio->attach(FreqBox);
 }
 
 Menu::~Menu() = default;
@@ -265,6 +268,8 @@ void Menu::ListeRadios_DblClick()
     const query::StationFrequencies frequencies =
         query::onAirFrequencies(m_services.store, *onAir, selected.first()->text());
     FreqBox->addItems(frequencies.lines);
+    for (int row = 0; row < FreqBox->count(); ++row)
+        RadioTuning::setFrequency(FreqBox->item(row), frequencies.freqs.value(row));
     Prog->setText(frequencies.programme);
 }
 

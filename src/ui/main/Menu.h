@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace ui {
 
+class RadioTuning;
+
 // The start-up window, alive for the whole run: the stations on the air today
 // at a UTC time, filtered by language, and the chosen station's zones,
 // frequencies and times. Its buttons open every other window; closing it
@@ -101,6 +103,7 @@ private:
     QPointer<QDialog> m_stationFind;
     QPointer<QDialog> m_chgRecord;
     QPointer<QDialog> m_about;
+    RadioTuning* m_radio = nullptr; // the frequency list tunes the radio
 };
 
 } // namespace ui

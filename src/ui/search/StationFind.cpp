@@ -17,6 +17,7 @@
 #include "store/ScheduleStore.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/Widgets.h"
+#include "ui/radio/RadioTuning.h"
 
 namespace ui {
 
@@ -146,6 +147,8 @@ StationFind::StationFind(const ui::Services& services, QWidget* parent)
     connect(m_hourGroup, &QButtonGroup::idClicked, this,
             [this](int index) { PlageHoraire_Click(index); });
     connect(Find, &QPushButton::clicked, this, [this] { Find_Click(); });
+    m_radio = new RadioTuning(m_services, this);
+    m_radio->attach(ListFreqq);
 
     Form_Load();
 }
@@ -231,7 +234,9 @@ void StationFind::PlageHoraire_Click(int index)
     ListFreqq->clear();
     const qint64 today = store::ole::dayNumberOf(m_services.clock.today());
     // The lines come in the list's sort order.
-    ListFreqq->addItems(query::hourListLines(m_services.store, index, today));
+    for (const query::FrequencyLine& line :
+         query::hourListFrequencyLines(m_services.store, index, today))
+        RadioTuning::setFrequency(new QListWidgetItem(line.line, ListFreqq), line.freq);
     ListFreqq->clearSelection();
 }
 

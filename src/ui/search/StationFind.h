@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace ui {
 
+class RadioTuning;
+
 // In which hours a chosen station broadcasts, and what is on the air in a
 // chosen hour: the hours of the station's schedules light up as hour buttons,
 // and clicking one lists every station's schedules valid today in that hour.
@@ -59,6 +61,7 @@ private:
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
+    RadioTuning* m_radio = nullptr; // the hour list tunes the radio
 };
 
 } // namespace ui
