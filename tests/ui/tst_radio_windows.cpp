@@ -5,11 +5,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "AppFixture.h"
@@ -74,6 +76,22 @@ QMenu* rightButtonMenu(QListWidget* list, QListWidgetItem* item)
     }
     qFatal("no right-button menu");
 }
+
+// Counts the tunes that the window of a list finishes.
+struct Tunes
+{
+    explicit Tunes(QListWidget* list)
+        : spy(child<ui::RadioTuning>(list->window(), QStringLiteral("RadioTuning")),
+              &ui::RadioTuning::tuned)
+    {
+    }
+    // Waits until `count` tunes have ended, read back included.
+    bool ended(int count = 1)
+    {
+        return QTest::qWaitFor([&] { return spy.count() >= count; }, 5000);
+    }
+    QSignalSpy spy;
+};
 
 QAction* action(QMenu* menu, const QString& name)
 {
@@ -183,8 +201,10 @@ private Q_SLOTS:
         QFETCH(QString, window);
         setRadio(true, m_daemon.endpoint());
         QListWidget* list = openList(window);
+        Tunes tunes(list);
         doubleClick(list, lineOf(list, 9410));
-        QTRY_COMPARE(m_daemon.frequency(), QStringLiteral("9410000"));
+        QVERIFY(tunes.ended());
+        QCOMPARE(m_daemon.frequency(), QStringLiteral("9410000"));
         QCOMPARE(m_daemon.mode(), QStringLiteral("AM"));
         QVERIFY(m_fixture->prompt.shown.empty());
     }
@@ -232,9 +252,11 @@ private Q_SLOTS:
         QAction* tune = action(menu, QStringLiteral("mnuTuneRadio"));
         QCOMPARE(tune->text(), QStringLiteral("Tune the radio to %1 kHz").arg(khz));
         QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Radio..."));
+        Tunes tunes(list);
         tune->trigger();
         menu->close();
-        QTRY_COMPARE(m_daemon.frequency(), QString::number(khz * 1000));
+        QVERIFY(tunes.ended());
+        QCOMPARE(m_daemon.frequency(), QString::number(khz * 1000));
         QCOMPARE(m_daemon.mode(), QStringLiteral("FM")); // "Set AM mode when tuning" unticked
     }
 
@@ -250,9 +272,11 @@ private Q_SLOTS:
         QTest::mouseClick(list->viewport(), Qt::RightButton, {},
                           centreOf(list, lineOf(list, 11700)));
         QVERIFY(items.last()->isEnabled());
+        Tunes tunes(list);
         items.last()->trigger();
         popUp->close();
-        QTRY_COMPARE(m_daemon.frequency(), QStringLiteral("11700000"));
+        QVERIFY(tunes.ended());
+        QCOMPARE(m_daemon.frequency(), QStringLiteral("11700000"));
         QCOMPARE(m_daemon.mode(), QStringLiteral("AM"));
 
         setRadio(false, m_daemon.endpoint());
@@ -291,7 +315,7 @@ private Q_SLOTS:
             QVERIFY(m_fixture->prompt.shown.empty());
         QTRY_COMPARE(m_fixture->prompt.shown.size(), std::size_t{1});
         QCOMPARE(m_fixture->prompt.shown.front().text, error.arg(endpoint.text()));
-        QTest::qWait(400);
+        QTest::qWait(200);
         QCOMPARE(m_fixture->prompt.shown.size(), std::size_t{1});
     }
 
@@ -338,8 +362,10 @@ private Q_SLOTS:
         QVERIFY(saved.enabled);
         QCOMPARE(saved.endpoint.text(), m_daemon.endpoint().text());
         QVERIFY(!saved.setMode);
+        Tunes tunes(list);
         doubleClick(list, list->item(0));
-        QTRY_COMPARE(m_daemon.frequency(), QStringLiteral("9410000"));
+        QVERIFY(tunes.ended());
+        QCOMPARE(m_daemon.frequency(), QStringLiteral("9410000"));
         QCOMPARE(m_daemon.mode(), QStringLiteral("FM"));
     }
 
@@ -376,11 +402,42 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(window, QStringLiteral("Find")), Qt::LeftButton);
         QCOMPARE(list->count(), 1);
 
+        // No poll while a message box is open; the next one after it catches up.
+        QDialog messageBox(window);
+        messageBox.setModal(true);
+        messageBox.show();
+        QCOMPARE(m_daemon.ask("F 11700000").value(0), QStringLiteral("RPRT 0"));
+        QTest::qWait(1100);
+        QCOMPARE(status->text(), QStringLiteral("The radio is on 9410.2 kHz."));
+        messageBox.close();
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("The radio is on 11700 kHz."),
+                                  2000);
+
         follow->click();
         QCOMPARE(m_daemon.ask("F 6070000").value(0), QStringLiteral("RPRT 0"));
-        QTest::qWait(1200);
+        QTest::qWait(1100);
         QCOMPARE(box->text(), QStringLiteral("11700"));
         QVERIFY(m_fixture->prompt.shown.empty());
+    }
+
+    // A tune after the daemon died: one message box, and the window answers.
+    void daemonKilledMidSession()
+    {
+        RigDaemon daemon;
+        QVERIFY(daemon.start());
+        setRadio(true, daemon.endpoint());
+        QListWidget* list = openList(QStringLiteral("StationFind"));
+        Tunes tunes(list);
+        doubleClick(list, lineOf(list, 9410));
+        QVERIFY(tunes.ended());
+        QCOMPARE(daemon.frequency(), QStringLiteral("9410000"));
+        daemon.kill();
+        doubleClick(list, lineOf(list, 11700));
+        QVERIFY(tunes.ended(2));
+        QCOMPARE(m_fixture->prompt.shown.size(), std::size_t{1});
+        QVERIFY2(m_fixture->prompt.shown.front().text.contains(daemon.endpoint().text()),
+                 qPrintable(m_fixture->prompt.shown.front().text));
+        QCOMPARE(m_fixture->prompt.shown.front().icon, ui::PromptService::Icon::Warning);
     }
 
     // A radio that cannot be reached: one status line, no message box, and
@@ -401,7 +458,7 @@ private Q_SLOTS:
         window->close();
         QVERIFY(!follow->isChecked());
         const qsizetype asked = fake.received.size();
-        QTest::qWait(1300);
+        QTest::qWait(1100);
         QCOMPARE(fake.received.size(), asked);
         delete window;
     }

@@ -87,8 +87,10 @@ void RadioWindow::Test_Click()
     const std::optional<quint16> port = portValue();
     if (!port)
         return;
-    if (m_test)
+    if (m_test) {
+        m_test->disconnect(this);
         m_test->deleteLater();
+    }
     // The radio of the boxes, saved or not.
     m_test = new radio::RigClient({.host = Host->text().trimmed(), .port = *port},
                                   m_services.radio->timeouts(), this);
