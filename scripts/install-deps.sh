@@ -9,7 +9,8 @@ for option in "$@"; do
     case $option in
     # The install test and the package: the desktop entry's and the metainfo's
     # validators, dpkg-shlibdeps and file (used by cpack), lintian.
-    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian) ;;
+    # The radio tests talk to Hamlib's rigctld with its dummy receiver.
+    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils) ;;
     # The fuzz targets are built with clang and its runtime.
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;

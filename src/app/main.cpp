@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QWindow>
 
+#include "radio/RadioSettings.h"
 #include "store/Clock.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
@@ -61,8 +62,9 @@ int main(int argc, char* argv[])
     store::SystemClock clock;
     const store::Regional regional(QLocale::system());
     store::QSettingsUtcSetting utcSetting;
-    const ui::Services services{scheduleStore, writerLock, clock,        regional,
-                                utcSetting,    prompt,     programFolder};
+    radio::QSettingsRadioSettings radioSettings;
+    const ui::Services services{scheduleStore, writerLock, clock,         regional,
+                                utcSetting,    prompt,     programFolder, &radioSettings};
 
     ui::Menu::load(services);
     // Neither the main window nor the set-up window is open: the data file

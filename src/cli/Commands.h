@@ -27,7 +27,9 @@ enum ExitCode
     ExitBadArguments = 2, // one line on stderr naming what is wrong
     ExitDataFile = 3,     // the data file cannot be read (or written)
     // 4: the program holds the data folder (the writing commands)
-    ExitOutput = 7, // the output could not be written; the command itself was done
+    ExitDownload = 5,     // the download failed
+    ExitRadio = 6,        // the radio could not be reached or refused
+    ExitOutput = 7,       // the output could not be written; the command itself was done
 };
 
 // What every command is handed.

@@ -128,6 +128,23 @@ std::vector<StationKey> distinctStations(store::ScheduleStore& scheduleStore, Ta
     return keys;
 }
 
+const QString& lineText(const FrequencyLine& line)
+{
+    return line.line;
+}
+
+// Sorts `lines` into the station's lines and their frequencies.
+void setSortedLines(StationFrequencies& station, std::vector<FrequencyLine>& lines)
+{
+    sortByText(lines, lineText);
+    station.lines.reserve(static_cast<qsizetype>(lines.size()));
+    station.freqs.reserve(static_cast<qsizetype>(lines.size()));
+    for (FrequencyLine& line : lines) {
+        station.lines.append(std::move(line.line));
+        station.freqs.append(line.freq);
+    }
+}
+
 } // namespace
 
 QStringList onAirStations(store::ScheduleStore& scheduleStore, const OnAirQuery& query)
@@ -140,35 +157,39 @@ StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const O
                                     const QString& station)
 {
     StationFrequencies result;
+    std::vector<FrequencyLine> lines;
     const std::optional<StationKey> key = fullStationKey(station);
     bool first = true;
     scan(scheduleStore, [&](const ScheduleRecord& record) {
         if (!key || record.Station != *key || !isOnAir(record, query))
             return;
-        result.lines.append(frequencyLine(record));
+        lines.push_back({frequencyLine(record), record.Freq});
         if (first)
             result.programme = store::fullText(record.ProgName);
         first = false;
     });
-    sortList(result.lines);
+    setSortedLines(result, lines);
     return result;
 }
 
 std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, const OnAirQuery& query)
 {
     std::vector<OnAirStation> stations;
+    std::vector<std::vector<FrequencyLine>> lines;
     std::unordered_map<StationKey, std::size_t, StationKeyHash> index;
     scan(scheduleStore, [&](const ScheduleRecord& record) {
         if (!isOnAir(record, query))
             return;
         const auto [at, added] = index.emplace(record.Station, stations.size());
-        if (added)
+        if (added) {
             stations.push_back(
-                {store::fullText(record.Station), {{}, store::fullText(record.ProgName)}});
-        stations[at->second].frequencies.lines.append(frequencyLine(record));
+                {store::fullText(record.Station), {{}, store::fullText(record.ProgName), {}}});
+            lines.emplace_back();
+        }
+        lines[at->second].push_back({frequencyLine(record), record.Freq});
     });
-    for (OnAirStation& station : stations)
-        sortList(station.frequencies.lines);
+    for (std::size_t i = 0; i < stations.size(); ++i)
+        setSortedLines(stations[i].frequencies, lines[i]);
     sortByText(stations, [](const OnAirStation& s) -> const QString& { return s.station; });
     return stations;
 }
@@ -225,6 +246,18 @@ QStringList hourListLines(store::ScheduleStore& scheduleStore, int hour, qint64 
         hourLine);
 }
 
+std::vector<FrequencyLine> hourListFrequencyLines(store::ScheduleStore& scheduleStore, int hour,
+                                                  qint64 today)
+{
+    std::vector<FrequencyLine> lines;
+    scan(scheduleStore, [&](const ScheduleRecord& record) {
+        if (isOnInHour(record, hour, today))
+            lines.push_back({hourLine(record), record.Freq});
+    });
+    sortByText(lines, lineText);
+    return lines;
+}
+
 QStringList scheduleListStations(store::ScheduleStore& scheduleStore)
 {
     QStringList names;
@@ -258,7 +291,8 @@ std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore,
         if (store::cutAtDoubleSpaceBytes(record.Station.data(), ScheduleRecord::StationWidth) !=
             wanted)
             return;
-        lines.push_back({scheduleStore.currentRecordNo(), scheduleListLine(record, regional)});
+        lines.push_back(
+            {scheduleStore.currentRecordNo(), scheduleListLine(record, regional), record.Freq});
     });
     sortByText(lines, [](const NumberedLine& l) -> const QString& { return l.line; });
     return lines;

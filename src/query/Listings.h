@@ -28,12 +28,21 @@ namespace query {
 // records on the air.
 QStringList onAirStations(store::ScheduleStore& scheduleStore, const OnAirQuery& query);
 
+// A list line with the frequency of its record (kHz), which a window keeps
+// beside the line to tune a radio.
+struct FrequencyLine
+{
+    QString line;
+    qint16 freq = 0;
+};
+
 // The chosen station's frequency lines and the full ProgName of its first on-air
 // record in file order ("" when none).
 struct StationFrequencies
 {
     QStringList lines;
     QString programme;
+    QList<qint16> freqs; // each line's frequency, in the lines' order
 };
 StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const OnAirQuery& query,
                                     const QString& station);
@@ -63,6 +72,9 @@ std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString
 
 // The hour list of hour h.
 QStringList hourListLines(store::ScheduleStore& scheduleStore, int hour, qint64 today);
+// The same lines, each with its frequency.
+std::vector<FrequencyLine> hourListFrequencyLines(store::ScheduleStore& scheduleStore, int hour,
+                                                  qint64 today);
 
 // ---- Schedule list ------------------------------------------------------------
 
@@ -76,6 +88,7 @@ struct NumberedLine
 {
     qint32 recordNo = 0;
     QString line;
+    qint16 freq = 0;
 };
 std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore,
                                             const QString& station,

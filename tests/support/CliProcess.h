@@ -9,6 +9,7 @@
 #include <map>
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -17,6 +18,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include "support/TestSupport.h"
 
@@ -33,15 +35,10 @@ struct CliResult
     QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
 };
 
-// `home` receives the child's settings; `locale` is its LC_ALL; `prepare`, when
-// given, sets the process up before it starts (its output file, a child modifier).
-inline CliResult runCli(const QStringList& arguments, const QString& home,
-                        const QString& locale = QStringLiteral("fr_FR.UTF-8"),
-                        const std::function<void(QProcess&)>& prepare = {})
+// Starts kelvoran-cli: `home` receives the child's settings; `locale` is its LC_ALL.
+inline void startCli(QProcess& process, const QStringList& arguments, const QString& home,
+                     const QString& locale)
 {
-    QProcess process;
-    if (prepare)
-        prepare(process);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
@@ -49,8 +46,13 @@ inline CliResult runCli(const QStringList& arguments, const QString& home,
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KELVORAN_CLI_PATH), arguments);
+}
+
+// The result of a finished (or, after 30 s, killed) kelvoran-cli.
+inline CliResult cliResult(QProcess& process, bool finished)
+{
     CliResult result;
-    if (!process.waitForFinished(30000)) {
+    if (!finished) {
         process.kill();
         process.waitForFinished();
         result.crashed = true;
@@ -61,6 +63,34 @@ inline CliResult runCli(const QStringList& arguments, const QString& home,
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+// Runs kelvoran-cli and waits, blocking this thread. `prepare`, when given,
+// sets the process up before it starts (its output file, a child modifier).
+inline CliResult runCli(const QStringList& arguments, const QString& home,
+                        const QString& locale = QStringLiteral("fr_FR.UTF-8"),
+                        const std::function<void(QProcess&)>& prepare = {})
+{
+    QProcess process;
+    if (prepare)
+        prepare(process);
+    startCli(process, arguments, home, locale);
+    return cliResult(process, process.waitForFinished(30000));
+}
+
+// Runs kelvoran-cli while this thread's event loop goes on (for servers of
+// the test that the child talks to).
+inline CliResult runCliServing(const QStringList& arguments, const QString& home,
+                               const QString& locale = QStringLiteral("fr_FR.UTF-8"))
+{
+    QProcess process;
+    startCli(process, arguments, home, locale);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    return cliResult(process, process.state() == QProcess::NotRunning);
 }
 
 // What a folder holds: each entry's kind, bytes and modification time.

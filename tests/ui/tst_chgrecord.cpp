@@ -273,7 +273,8 @@ private Q_SLOTS:
         QStringList items;
         for (QAction* action : menu->actions())
             items.append(action->isSeparator() ? u"-"_qs : action->text());
-        QCOMPARE(items, (QStringList{u"&Change"_qs, u"&Delete"_qs, u"-"_qs, u"&Add"_qs}));
+        QCOMPARE(items, (QStringList{u"&Change"_qs, u"&Delete"_qs, u"-"_qs, u"&Add"_qs, u"-"_qs,
+                                     u"&Tune"_qs}));
     }
 
     void theEditingChainDisablesAndEnablesItsOpeners()

@@ -10,6 +10,10 @@ class UtcSetting;
 class WriterLock;
 } // namespace store
 
+namespace radio {
+class RadioSettings;
+}
+
 namespace ui {
 
 class PromptService;
@@ -24,6 +28,9 @@ struct Services
     store::UtcSetting& utcSetting;
     PromptService& prompt;
     QString programFolder; // the folder the program runs from
+    // The radio's settings; without them no radio is set up and "Radio..."
+    // cannot be opened.
+    radio::RadioSettings* radio = nullptr;
 };
 
 } // namespace ui

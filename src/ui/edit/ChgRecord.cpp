@@ -18,6 +18,7 @@
 #include "ui/common/PromptService.h"
 #include "ui/edit/AddRecord.h"
 #include "ui/edit/Modifier.h"
+#include "ui/radio/RadioTuning.h"
 
 namespace ui {
 
@@ -65,6 +66,10 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     mnuTrait->setObjectName(QStringLiteral("mnuTrait"));
     QAction* mnuAdd = mnuListRec->addAction(QStringLiteral("&Add"));
     mnuAdd->setObjectName(QStringLiteral("mnuAdd"));
+    mnuListRec->addSeparator();
+    mnuTune = mnuListRec->addAction(QStringLiteral("&Tune"));
+    mnuTune->setObjectName(QStringLiteral("mnuTune"));
+    m_radio = new RadioTuning(m_services, this);
 
     auto* stationRow = new QHBoxLayout;
     stationRow->addWidget(Label1);
@@ -86,6 +91,7 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     connect(mnuChange, &QAction::triggered, this, [this] { mnuChange_Click(); });
     connect(mnuDelete, &QAction::triggered, this, [this] { mnuDelete_Click(); });
     connect(mnuAdd, &QAction::triggered, this, [this] { mnuAdd_Click(); });
+    connect(mnuTune, &QAction::triggered, this, &ChgRecord::mnuTune_Click);
 
     Form_Load();
 }
@@ -113,6 +119,7 @@ void ChgRecord::FillRecordList()
     for (const query::NumberedLine& line : lines) {
         auto* item = new QListWidgetItem(line.line, ListRecord);
         item->setData(Qt::UserRole, line.recordNo);
+        RadioTuning::setFrequency(item, line.freq);
     }
 }
 
@@ -170,8 +177,16 @@ void ChgRecord::ListRecord_DblClick()
 
 void ChgRecord::ListRecord_MouseDown(Qt::MouseButton button)
 {
-    if (button == Qt::RightButton)
+    if (button == Qt::RightButton) {
+        mnuTune->setEnabled(m_radio->radioEnabled() &&
+                            RadioTuning::frequencyOf(ListRecord->item(m_pointedRow)));
         mnuListRec->popup(QCursor::pos());
+    }
+}
+
+void ChgRecord::mnuTune_Click()
+{
+    m_radio->tuneTo(ListRecord->item(m_pointedRow));
 }
 
 void ChgRecord::mnuChange_Click()
@@ -241,6 +256,7 @@ bool ChgRecord::eventFilter(QObject* watched, QEvent* event)
     if (watched == ListRecord->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto* press = static_cast<QMouseEvent*>(event);
+            m_pointedRow = ListRecord->row(ListRecord->itemAt(press->position().toPoint()));
             ListRecord_MouseDown(press->button());
             // The right button shows the menu and leaves the selection as it is.
             if (press->button() == Qt::RightButton)

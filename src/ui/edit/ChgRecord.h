@@ -3,6 +3,7 @@
 #include "ui/common/Services.h"
 #include "ui/edit/EditWindow.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -12,6 +13,7 @@ class QPushButton;
 namespace ui {
 
 class ReadErrorNotice;
+class RadioTuning;
 
 // "Modifier les grilles": the schedules of one station, from which they are
 // changed, deleted and added. The window that opened it is disabled by the opener
@@ -43,6 +45,7 @@ private:
     void mnuChange_Click();
     void mnuDelete_Click();
     void mnuAdd_Click();
+    void mnuTune_Click();
 
     void confirmAndDelete();
     void openModifier();
@@ -59,6 +62,9 @@ private:
     QPushButton* Command1 = nullptr;
     QMenu* mnuListRec = nullptr;
     ReadErrorNotice* m_readErrors = nullptr; // owned by the window
+    QAction* mnuTune = nullptr;
+    RadioTuning* m_radio = nullptr;
+    int m_pointedRow = -1; // the line under the pointer at the last right press
 };
 
 } // namespace ui

@@ -26,6 +26,7 @@
 #include "ui/common/ReadErrorNotice.h"
 #include "ui/common/Widgets.h"
 #include "ui/edit/ChgRecord.h"
+#include "ui/radio/RadioTuning.h"
 #include "ui/search/FreqFind.h"
 #include "ui/search/StationFind.h"
 #include "ui/setup/frmAbout.h"
@@ -167,6 +168,8 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     // with the mouse has no handler.
     ListeRadios->installEventFilter(this);
     Langue->installEventFilter(this);
+    m_radio = new RadioTuning(m_services, this);
+    m_radio->attach(FreqBox);
 }
 
 Menu::~Menu() = default;
@@ -294,6 +297,8 @@ void Menu::ListeRadios_DblClick()
     if (!m_readErrors->readWhole(m_services.store))
         return;
     FreqBox->addItems(frequencies.lines);
+    for (int row = 0; row < FreqBox->count(); ++row)
+        RadioTuning::setFrequency(FreqBox->item(row), frequencies.freqs.value(row));
     Prog->setText(frequencies.programme);
 }
 

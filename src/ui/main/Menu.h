@@ -17,6 +17,7 @@ class QPushButton;
 namespace ui {
 
 class ReadErrorNotice;
+class RadioTuning;
 
 // The start-up window, alive for the whole run: the stations on the air today
 // at a UTC time, filtered by language, and the chosen station's zones,
@@ -106,6 +107,7 @@ private:
     QPointer<QDialog> m_chgRecord;
     QPointer<QDialog> m_about;
     ReadErrorNotice* m_readErrors = nullptr; // owned by the window
+    RadioTuning* m_radio = nullptr;          // the frequency list tunes the radio
 };
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include "store/OleDate.h"
 #include "store/Regional.h"
 #include "ui/common/ListHelpers.h"
+#include "ui/radio/RadioFollower.h"
+#include "ui/radio/RadioTuning.h"
 
 namespace ui {
 
@@ -61,11 +64,30 @@ FreqFind::FreqFind(const ui::Services& services, QWidget* parent)
     layout->addWidget(Label4);
     layout->addWidget(StationBox);
 
+    // Following the radio: what is on the frequency the receiver is tuned to.
+    FollowRadio = new QCheckBox(QStringLiteral("Follow the radio"), this);
+    FollowRadio->setObjectName(QStringLiteral("FollowRadio"));
+    RadioStatus = new QLabel(this);
+    RadioStatus->setObjectName(QStringLiteral("RadioStatus"));
+    auto* follow = new QHBoxLayout;
+    follow->addWidget(FollowRadio);
+    follow->addWidget(RadioStatus, 1);
+    layout->addLayout(follow);
+    m_radio = new RadioTuning(m_services, this);
+    m_radio->attach(StationBox);
+    m_follower = new RadioFollower(m_services, this);
+
     setTabOrder(FreqBox, Find);
     setTabOrder(Find, StationBox);
+    setTabOrder(StationBox, FollowRadio);
 
     connect(Find, &QPushButton::clicked, this, [this] { Find_Click(); });
     m_readErrors = new ReadErrorNotice(m_services.prompt, this);
+    connect(FollowRadio, &QCheckBox::toggled, this, &FreqFind::FollowRadio_Click);
+    connect(m_follower, &RadioFollower::moved, this, &FreqFind::radioMoved);
+    connect(m_follower, &RadioFollower::status, RadioStatus, &QLabel::setText);
+    // Closing the window stops the following.
+    connect(this, &QDialog::finished, FollowRadio, [this] { FollowRadio->setChecked(false); });
 }
 
 void FreqFind::Find_Click()
@@ -79,9 +101,29 @@ void FreqFind::Find_Click()
         const QStringList lines = query::frequencySearchLines(m_services.store, *freq, today);
         if (m_readErrors->readWhole(m_services.store))
             StationBox->addItems(lines);
+        // Only a whole frequency of the records matches: each line carries it.
+        for (int row = 0; row < StationBox->count(); ++row)
+            RadioTuning::setFrequency(StationBox->item(row), static_cast<qint16>(*freq));
     }
     if (StationBox->count() > 0)
         StationBox->setCurrentRow(0);
+}
+
+void FreqFind::FollowRadio_Click()
+{
+    RadioStatus->clear();
+    m_follower->setRunning(FollowRadio->isChecked());
+}
+
+void FreqFind::radioMoved(qint64 hz)
+{
+    const qint64 khz = (hz + 500) / 1000;
+    if (khz > 32767) {
+        StationBox->clear();
+        return;
+    }
+    FreqBox->setText(QString::number(khz));
+    Find_Click();
 }
 
 } // namespace ui

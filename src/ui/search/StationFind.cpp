@@ -18,6 +18,7 @@
 #include "store/ScheduleStore.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/Widgets.h"
+#include "ui/radio/RadioTuning.h"
 
 namespace ui {
 
@@ -148,6 +149,8 @@ StationFind::StationFind(const ui::Services& services, QWidget* parent)
     connect(m_hourGroup, &QButtonGroup::idClicked, this,
             [this](int index) { PlageHoraire_Click(index); });
     connect(Find, &QPushButton::clicked, this, [this] { Find_Click(); });
+    m_radio = new RadioTuning(m_services, this);
+    m_radio->attach(ListFreqq);
 
     Form_Load();
 }
@@ -237,9 +240,12 @@ void StationFind::PlageHoraire_Click(int index)
     ListFreqq->clear();
     const qint64 today = store::ole::dayNumberOf(m_services.clock.today());
     // The lines come in the list's sort order.
-    const QStringList lines = query::hourListLines(m_services.store, index, today);
-    if (m_readErrors->readWhole(m_services.store))
-        ListFreqq->addItems(lines);
+    const std::vector<query::FrequencyLine> lines =
+        query::hourListFrequencyLines(m_services.store, index, today);
+    if (m_readErrors->readWhole(m_services.store)) {
+        for (const query::FrequencyLine& line : lines)
+            RadioTuning::setFrequency(new QListWidgetItem(line.line, ListFreqq), line.freq);
+    }
     ListFreqq->clearSelection();
 }
 

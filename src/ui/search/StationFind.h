@@ -14,6 +14,7 @@ class QPushButton;
 namespace ui {
 
 class ReadErrorNotice;
+class RadioTuning;
 
 // In which hours a chosen station broadcasts, and what is on the air in a
 // chosen hour: the hours of the station's schedules light up as hour buttons,
@@ -62,6 +63,7 @@ private:
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
     ReadErrorNotice* m_readErrors = nullptr; // owned by the window
+    RadioTuning* m_radio = nullptr;          // the hour list tunes the radio
 };
 
 } // namespace ui

@@ -1,0 +1,109 @@
+#include "RadioTuning.h"
+
+#include <QListWidget>
+#include <QMenu>
+
+#include "radio/RadioSettings.h"
+#include "ui/common/PromptService.h"
+#include "ui/radio/RadioWindow.h"
+
+namespace ui {
+
+RadioTuning::RadioTuning(const Services& services, QWidget* window)
+    : QObject(window), m_services(services), m_window(window)
+{
+    setObjectName(QStringLiteral("RadioTuning"));
+}
+
+void RadioTuning::setFrequency(QListWidgetItem* item, qint16 khz)
+{
+    item->setData(FrequencyRole, static_cast<int>(khz));
+}
+
+std::optional<int> RadioTuning::frequencyOf(const QListWidgetItem* item)
+{
+    if (!item)
+        return std::nullopt;
+    bool ok = false;
+    const int khz = item->data(FrequencyRole).toInt(&ok);
+    if (!ok || khz <= 0)
+        return std::nullopt;
+    return khz;
+}
+
+void RadioTuning::attach(QListWidget* list)
+{
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this, list](const QPoint& at) { showMenu(list, at); });
+    connect(list, &QListWidget::itemDoubleClicked, this, &RadioTuning::tuneTo);
+}
+
+bool RadioTuning::radioEnabled() const
+{
+    return m_services.radio && m_services.radio->read().enabled;
+}
+
+void RadioTuning::showMenu(QListWidget* list, const QPoint& at)
+{
+    // The line under the pointer, whatever the selection.
+    const std::optional<int> khz = frequencyOf(list->itemAt(at));
+    auto* menu = new QMenu(list);
+    menu->setObjectName(QStringLiteral("RadioMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* tune = menu->addAction(khz ? QStringLiteral("Tune the radio to %1 kHz").arg(*khz)
+                                        : QStringLiteral("Tune the radio"));
+    tune->setObjectName(QStringLiteral("mnuTuneRadio"));
+    tune->setEnabled(khz && radioEnabled());
+    QAction* setUp = menu->addAction(QStringLiteral("Radio..."));
+    setUp->setObjectName(QStringLiteral("mnuRadio"));
+    setUp->setEnabled(m_services.radio != nullptr);
+    connect(tune, &QAction::triggered, this, [this, khz] {
+        if (khz)
+            tuneKhz(*khz);
+    });
+    connect(setUp, &QAction::triggered, this, &RadioTuning::openRadioWindow);
+    menu->popup(list->viewport()->mapToGlobal(at));
+}
+
+void RadioTuning::tuneTo(const QListWidgetItem* item)
+{
+    if (const std::optional<int> khz = frequencyOf(item))
+        tuneKhz(*khz);
+}
+
+void RadioTuning::tuneKhz(int khz)
+{
+    if (!m_services.radio)
+        return;
+    const radio::RadioConfig config = m_services.radio->read();
+    if (!config.enabled)
+        return;
+    // One connection, kept while the radio's address stays the same.
+    radioClient(m_client, config.endpoint, m_services.radio->timeouts(), this,
+                &RadioTuning::onTuned)
+        ->tune(qint64{khz} * 1000, config.setMode);
+}
+
+void RadioTuning::onTuned(const radio::RigReply& reply)
+{
+    if (!reply.ok())
+        m_services.prompt.show(m_window, QString(), reply.error, PromptService::Icon::Warning);
+    Q_EMIT tuned(reply);
+}
+
+void RadioTuning::openRadioWindow()
+{
+    if (!m_services.radio)
+        return;
+    if (!m_radioWindow) {
+        // A child of the list's window, so that it goes with it.
+        m_radioWindow = new RadioWindow(m_services, m_window);
+        m_radioWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_radioWindow->show();
+    m_radioWindow->raise();
+    m_radioWindow->activateWindow();
+}
+
+} // namespace ui

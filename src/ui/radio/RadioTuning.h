@@ -1,0 +1,86 @@
+#pragma once
+
+#include <optional>
+
+#include <QObject>
+#include <QPointer>
+
+#include "radio/RigClient.h"
+#include "ui/common/Services.h"
+
+class QDialog;
+class QListWidget;
+class QListWidgetItem;
+class QPoint;
+class QWidget;
+
+namespace ui {
+
+// Tuning the radio from a window's list lines. Each line carries its
+// frequency (kHz) as item data; an attached list gets the right-button menu
+// "Tune the radio to N kHz" / "Radio..." for the line under the pointer, and a
+// double-click tunes when a radio is enabled. A tune never blocks the window;
+// a failed one shows its error once in a message box.
+class RadioTuning : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Where a line keeps its frequency (Qt::UserRole holds record numbers).
+    static constexpr int FrequencyRole = Qt::UserRole + 1;
+
+    RadioTuning(const Services& services, QWidget* window);
+
+    // Gives `item` its frequency.
+    static void setFrequency(QListWidgetItem* item, qint16 khz);
+    // The frequency of `item`; nullopt without an item or a tunable frequency.
+    static std::optional<int> frequencyOf(const QListWidgetItem* item);
+
+    // The right-button menu and the double-click for `list`.
+    void attach(QListWidget* list);
+
+    // True when "Use a radio through rigctld" is ticked.
+    bool radioEnabled() const;
+    // Tunes the radio to the line's frequency; nothing without a radio or a
+    // frequency.
+    void tuneTo(const QListWidgetItem* item);
+    // Opens the "Radio" window (or brings it forward).
+    void openRadioWindow();
+
+Q_SIGNALS:
+    // A tune has ended (with the frequency read back, or its error).
+    void tuned(const radio::RigReply& reply);
+
+private:
+    void showMenu(QListWidget* list, const QPoint& at);
+    void tuneKhz(int khz);
+    void onTuned(const radio::RigReply& reply);
+
+    Services m_services;
+    QWidget* m_window;
+    QPointer<radio::RigClient> m_client;
+    QPointer<QDialog> m_radioWindow;
+};
+
+// The client in `slot` when it talks to `endpoint` with `timeouts`; else a new
+// one owned by `owner` and answering `onReply` (the old one goes, unheard).
+template <typename Owner>
+radio::RigClient* radioClient(QPointer<radio::RigClient>& slot, const radio::Endpoint& endpoint,
+                              radio::Timeouts timeouts, Owner* owner,
+                              void (Owner::*onReply)(const radio::RigReply&))
+{
+    if (slot && (slot->endpoint().text() != endpoint.text() ||
+                 slot->timeouts().connectMs != timeouts.connectMs ||
+                 slot->timeouts().replyMs != timeouts.replyMs)) {
+        slot->disconnect(owner);
+        slot->deleteLater();
+        slot = nullptr;
+    }
+    if (!slot) {
+        slot = new radio::RigClient(endpoint, timeouts, owner);
+        QObject::connect(slot, &radio::RigClient::finished, owner, onReply);
+    }
+    return slot;
+}
+
+} // namespace ui

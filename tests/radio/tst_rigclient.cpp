@@ -1,0 +1,246 @@
+// The rigctld client against Hamlib's dummy receiver, and against a fake
+// daemon for the refusals, the extra lines and the silence.
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "radio/RigClient.h"
+#include "support/RigDaemon.h"
+
+using radio::RigClient;
+using radio::RigReply;
+using testing::FakeRig;
+using testing::RigDaemon;
+
+namespace {
+
+// Short waits, so that a silent daemon costs a fraction of a second.
+constexpr radio::Timeouts Short{.connectMs = 500, .replyMs = 300};
+
+RigReply tune(const radio::Endpoint& endpoint, qint64 hz, bool setAm,
+              radio::Timeouts timeouts = Short)
+{
+    return radio::waitFor(endpoint, timeouts, [&](RigClient& c) { c.tune(hz, setAm); });
+}
+
+RigReply readState(const radio::Endpoint& endpoint, radio::Timeouts timeouts = Short)
+{
+    return radio::waitFor(endpoint, timeouts, [](RigClient& c) { c.readState(); });
+}
+
+} // namespace
+
+class TestRigClient : public QObject
+{
+    Q_OBJECT
+
+private:
+    RigDaemon m_daemon;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!RigDaemon::installed())
+            QSKIP("rigctld is missing (scripts/install-deps.sh installs libhamlib-utils)");
+        QVERIFY2(m_daemon.start(), "rigctld did not start");
+    }
+
+    void tunesTheDaemon_data()
+    {
+        QTest::addColumn<qint64>("hz");
+        QTest::addColumn<bool>("setAm");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("9410 kHz in AM") << qint64{9410000} << true << "AM";
+        QTest::newRow("mode left as it is") << qint64{6070000} << false << "FM";
+        QTest::newRow("a fraction of a kHz") << qint64{15770500} << true << "AM";
+    }
+    void tunesTheDaemon()
+    {
+        QFETCH(qint64, hz);
+        QFETCH(bool, setAm);
+        QFETCH(QString, mode);
+        QVERIFY(m_daemon.ask("M FM 0").value(0) == u"RPRT 0");
+
+        const RigReply reply = tune(m_daemon.endpoint(), hz, setAm);
+        QVERIFY2(reply.ok(), qPrintable(reply.error));
+        QCOMPARE(reply.hz, hz); // read back with "f"
+        QCOMPARE(m_daemon.frequency(), QString::number(hz));
+        QCOMPARE(m_daemon.mode(), mode);
+
+        const RigReply state = readState(m_daemon.endpoint());
+        QVERIFY2(state.ok(), qPrintable(state.error));
+        QCOMPARE(state.hz, hz);
+        QCOMPARE(state.mode, mode);
+        QVERIFY(state.passband > 0);
+    }
+
+    // Requests wait their turn on one connection; each ends with one signal.
+    void queuedRequestsEachFinish()
+    {
+        RigClient client(m_daemon.endpoint(), Short);
+        QSignalSpy finished(&client, &RigClient::finished);
+        client.tune(7300000, true);
+        client.readFrequency();
+        client.tune(11700000, false);
+        client.readState();
+        QCOMPARE(finished.count(), 0); // nothing comes back inside the calls
+        QTRY_COMPARE(finished.count(), 4);
+        const QList<qint64> frequencies{7300000, 7300000, 11700000, 11700000};
+        for (int i = 0; i < 4; ++i) {
+            const auto reply = finished.at(i).at(0).value<RigReply>();
+            QVERIFY2(reply.ok(), qPrintable(reply.error));
+            QCOMPARE(reply.hz, frequencies.at(i));
+        }
+        QVERIFY(!client.busy());
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("error"); // %1 stands for the fake's address
+        QTest::addColumn<int>("code");
+        QTest::newRow("the frequency refused") << QByteArray("F") << QByteArray("RPRT -9\n")
+                                               << "the radio refused 9410 kHz (RPRT -9)" << -9;
+        QTest::newRow("the mode refused") << QByteArray("M") << QByteArray("RPRT -1\n")
+                                          << "the radio refused the AM mode (RPRT -1)" << -1;
+        QTest::newRow("the read-back refused")
+            << QByteArray("f") << QByteArray("RPRT -11\n")
+            << "the radio did not give its frequency (RPRT -11)" << -11;
+        QTest::newRow("no number for a frequency") << QByteArray("f") << QByteArray("VFOA\n")
+                                                   << "the radio gave no frequency (\"VFOA\")" << 0;
+        QTest::newRow("silence") << QByteArray("M") << QByteArray()
+                                 << "the radio at %1 did not answer within 0.3 s" << 0;
+    }
+    void errors()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, error);
+        QFETCH(int, code);
+        FakeRig fake;
+        fake.otherwise = "RPRT 0\n";
+        fake.replies.insert("f", "9410000\n");
+        fake.replies.insert(command, answer);
+
+        const RigReply reply = tune(fake.endpoint(), 9410000, true);
+        QCOMPARE(reply.error, error.arg(fake.endpoint().text()));
+        QCOMPARE(reply.code, code);
+    }
+
+    // After a refusal the next request runs on the same connection; after
+    // silence on a fresh one.
+    void nextRequestAfterAnError()
+    {
+        FakeRig fake;
+        fake.otherwise = "RPRT 0\n";
+        fake.replies.insert("f", "9410000\n");
+        fake.replies.insert("F", "RPRT -9\n");
+        RigClient client(fake.endpoint(), Short);
+        client.tune(9410000, false);
+        QCOMPARE(radio::waitForReply(client).code, -9);
+        client.readFrequency();
+        const RigReply reply = radio::waitForReply(client);
+        QVERIFY2(reply.ok(), qPrintable(reply.error));
+        QCOMPARE(reply.hz, 9410000);
+    }
+
+    // Lines some daemons add: the long form, a "RPRT 0" after a value, a
+    // greeting before the answer.
+    void extraLinesAreTolerated()
+    {
+        FakeRig fake;
+        fake.replies.insert("F", "Set frequency\nRPRT 0\n");
+        fake.replies.insert("M", "RPRT 0\n");
+        fake.replies.insert("f", "Frequency: 9410000\nRPRT 0\n");
+        fake.replies.insert("m", "Mode: AM\nPassband: 6000\nRPRT 0\n");
+        RigClient client(fake.endpoint(), Short);
+        client.tune(9410000, true);
+        client.readState();
+        client.readState();
+        const RigReply reply = radio::waitForReply(client);
+        QVERIFY2(reply.ok(), qPrintable(reply.error));
+        QCOMPARE(reply.hz, 9410000);
+        QCOMPARE(reply.mode, QStringLiteral("AM"));
+        QCOMPARE(reply.passband, 6000);
+        QCOMPARE(fake.received,
+                 (QList<QByteArray>{"F 9410000", "M AM 0", "f", "f", "m", "f", "m"}));
+    }
+
+    void noDaemon()
+    {
+        const radio::Endpoint nobody{.host = QStringLiteral("localhost"),
+                                     .port = testing::freePort()};
+        const RigReply reply = readState(nobody);
+        QCOMPARE(reply.error,
+                 QStringLiteral("no radio at localhost:%1 (connection refused)").arg(nobody.port));
+    }
+
+    // The daemon killed between two requests: the next request ends with an
+    // error naming the radio, and the one after it too (nothing hangs).
+    void daemonKilledMidSession()
+    {
+        RigDaemon daemon;
+        QVERIFY(daemon.start());
+        RigClient client(daemon.endpoint(), Short);
+        client.readFrequency();
+        QVERIFY(radio::waitForReply(client).ok());
+        daemon.kill();
+        client.tune(9410000, true);
+        const RigReply lost = radio::waitForReply(client);
+        QVERIFY(!lost.ok());
+        QVERIFY2(lost.error.contains(daemon.endpoint().text()), qPrintable(lost.error));
+        client.readFrequency();
+        QCOMPARE(
+            radio::waitForReply(client).error,
+            QStringLiteral("no radio at %1 (connection refused)").arg(daemon.endpoint().text()));
+        QVERIFY(!client.busy());
+    }
+
+    void endpoints_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("host"); // empty: refused
+        QTest::addColumn<int>("port");
+        QTest::newRow("name") << "localhost:4532"
+                              << "localhost" << 4532;
+        QTest::newRow("IPv4") << "127.0.0.1:7356"
+                              << "127.0.0.1" << 7356;
+        QTest::newRow("IPv6 in brackets") << "[::1]:4532"
+                                          << "::1" << 4532;
+        QTest::newRow("no port") << "localhost"
+                                 << "" << 0;
+        QTest::newRow("port 0") << "localhost:0"
+                                << "" << 0;
+        QTest::newRow("port too large") << "localhost:65536"
+                                        << "" << 0;
+        QTest::newRow("no host") << ":4532"
+                                 << "" << 0;
+        QTest::newRow("port not a number") << "localhost:radio"
+                                           << "" << 0;
+    }
+    void endpoints()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        const std::optional<radio::Endpoint> endpoint = radio::Endpoint::parse(text);
+        QCOMPARE(endpoint.has_value(), !host.isEmpty());
+        if (endpoint) {
+            QCOMPARE(endpoint->host, host);
+            QCOMPARE(endpoint->port, port);
+            QCOMPARE(endpoint->text(), text);
+        }
+    }
+
+    void khzTexts()
+    {
+        QCOMPARE(radio::khzText(9410000), QStringLiteral("9410 kHz"));
+        QCOMPARE(radio::khzText(9410500), QStringLiteral("9410.5 kHz"));
+        QCOMPARE(radio::khzText(145000000), QStringLiteral("145000 kHz"));
+        QCOMPARE(radio::khzText(1), QStringLiteral("0.001 kHz"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRigClient)
+#include "tst_rigclient.moc"

@@ -1,0 +1,468 @@
+// Tuning the radio from the windows' lines, the "Radio" window and "Follow
+// the radio", against Hamlib's dummy receiver and a fake daemon. Every
+// socket wait runs in the event loop: a window that blocked would fail the
+// checks made right after a click.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "radio/RadioSettings.h"
+#include "support/RigDaemon.h"
+#include "ui/common/ListHelpers.h"
+#include "ui/edit/ChgRecord.h"
+#include "ui/main/Menu.h"
+#include "ui/radio/RadioTuning.h"
+#include "ui/search/FreqFind.h"
+#include "ui/search/StationFind.h"
+
+using namespace testing;
+
+namespace {
+
+constexpr radio::Timeouts Short{.connectMs = 500, .replyMs = 300};
+
+// On the air at 08:05 UTC on the test's day; 9410 kHz comes first in every list.
+Records schedules()
+{
+    return {scheduled(QStringLiteral("Radio Alpha"), 9410, QStringLiteral("07:00"),
+                      QStringLiteral("09:00"), QStringLiteral("Morning news")),
+            scheduled(QStringLiteral("Radio Alpha"), 11700, QStringLiteral("07:30"),
+                      QStringLiteral("09:30"), QStringLiteral("Morning news"))};
+}
+
+// The line of `list` whose frequency is `khz`.
+QListWidgetItem* lineOf(QListWidget* list, int khz)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (ui::RadioTuning::frequencyOf(list->item(row)) == khz)
+            return list->item(row);
+    }
+    qFatal("no line of %d kHz", khz);
+}
+
+QPoint centreOf(QListWidget* list, QListWidgetItem* item)
+{
+    return list->visualItemRect(item).center();
+}
+
+// A double-click as the system sends it: press, release, double-click, release.
+void doubleClick(QListWidget* list, QListWidgetItem* item)
+{
+    const QPoint at = centreOf(list, item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The right-button menu of `list` for `item`, shown.
+QMenu* rightButtonMenu(QListWidget* list, QListWidgetItem* item)
+{
+    const QPoint at = centreOf(list, item);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &event);
+    const QList<QMenu*> menus = list->findChildren<QMenu*>(QStringLiteral("RadioMenu"));
+    for (QMenu* menu : menus) {
+        if (menu->isVisible())
+            return menu;
+    }
+    qFatal("no right-button menu");
+}
+
+// Counts the tunes that the window of a list finishes.
+struct Tunes
+{
+    explicit Tunes(QListWidget* list)
+        : spy(child<ui::RadioTuning>(list->window(), QStringLiteral("RadioTuning")),
+              &ui::RadioTuning::tuned)
+    {
+    }
+    // Waits until `count` tunes have ended, read back included.
+    bool ended(int count = 1)
+    {
+        return QTest::qWaitFor([&] { return spy.count() >= count; }, 5000);
+    }
+    QSignalSpy spy;
+};
+
+QAction* action(QMenu* menu, const QString& name)
+{
+    auto* found = menu->findChild<QAction*>(name);
+    if (!found)
+        qFatal("no action %s", qPrintable(name));
+    return found;
+}
+
+} // namespace
+
+class TestRadioWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    RigDaemon m_daemon;
+    std::unique_ptr<AppFixture> m_fixture;
+    std::unique_ptr<radio::QSettingsRadioSettings> m_radio;
+    std::unique_ptr<QWidget> m_opener;
+
+    // The settings of a radio at `endpoint`, enabled or not.
+    void setRadio(bool enabled, const radio::Endpoint& endpoint, bool setMode = true)
+    {
+        QVERIFY(m_radio->write({.enabled = enabled, .endpoint = endpoint, .setMode = setMode}));
+    }
+
+    void resetDaemon()
+    {
+        QCOMPARE(m_daemon.ask("F 145000000").value(0), QStringLiteral("RPRT 0"));
+        QCOMPARE(m_daemon.ask("M FM 0").value(0), QStringLiteral("RPRT 0"));
+    }
+
+    // The window named by `which`, shown, and its list filled with the
+    // 9410 kHz schedule's lines.
+    QListWidget* openList(const QString& which)
+    {
+        QWidget* window = nullptr;
+        QString list;
+        // The main window opens the data file itself; the others find it open.
+        if (which != u"Menu" && !m_fixture->store.open())
+            qFatal("cannot open the data file");
+        if (which == u"Menu") {
+            window = ui::Menu::load(m_fixture->services);
+            list = QStringLiteral("FreqBox");
+        } else if (which == u"FreqFind") {
+            window = new ui::FreqFind(m_fixture->services);
+            window->show();
+            auto* box = child<QLineEdit>(window, QStringLiteral("FreqBox"));
+            box->setText(QStringLiteral("9410"));
+            QTest::mouseClick(child<QPushButton>(window, QStringLiteral("Find")), Qt::LeftButton);
+            list = QStringLiteral("StationBox");
+        } else if (which == u"StationFind") {
+            window = new ui::StationFind(m_fixture->services);
+            window->show();
+            QTest::mouseClick(child<QPushButton>(window, QStringLiteral("PlageHoraire(8)")),
+                              Qt::LeftButton);
+            list = QStringLiteral("ListFreqq");
+        } else {
+            m_opener = std::make_unique<QWidget>();
+            window = new ui::ChgRecord(m_fixture->services, m_opener.get());
+            window->show();
+            list = QStringLiteral("ListRecord");
+        }
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto* found = child<QListWidget>(window, list);
+        if (found->count() == 0)
+            qFatal("%s: empty list", qPrintable(which));
+        return found;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!RigDaemon::installed())
+            QSKIP("rigctld is missing (scripts/install-deps.sh installs libhamlib-utils)");
+        QVERIFY2(m_daemon.start(), "rigctld did not start");
+    }
+
+    void init()
+    {
+        m_fixture = std::make_unique<AppFixture>(schedules(), QStringLiteral("0"));
+        m_radio = std::make_unique<radio::QSettingsRadioSettings>(m_fixture->settingsFile, Short);
+        m_fixture->services.radio = m_radio.get();
+        resetDaemon();
+    }
+
+    void cleanup()
+    {
+        AppFixture::closeAllWindows();
+        m_fixture.reset();
+        m_opener.reset();
+    }
+
+    void lists_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("main window's frequency list") << "Menu";
+        QTest::newRow("frequency search list") << "FreqFind";
+        QTest::newRow("station search's hour list") << "StationFind";
+    }
+
+    // A double-click tunes the daemon to the line's kHz times 1000, in AM.
+    void doubleClickTunes_data() { lists_data(); }
+    void doubleClickTunes()
+    {
+        QFETCH(QString, window);
+        setRadio(true, m_daemon.endpoint());
+        QListWidget* list = openList(window);
+        Tunes tunes(list);
+        doubleClick(list, lineOf(list, 9410));
+        QVERIFY(tunes.ended());
+        QCOMPARE(m_daemon.frequency(), QStringLiteral("9410000"));
+        QCOMPARE(m_daemon.mode(), QStringLiteral("AM"));
+        QVERIFY(m_fixture->prompt.shown.empty());
+    }
+
+    // Without a radio a double-click does nothing, and the menu's tune item
+    // is there but disabled.
+    void withoutRadio_data() { lists_data(); }
+    void withoutRadio()
+    {
+        QFETCH(QString, window);
+        setRadio(false, m_daemon.endpoint());
+        QListWidget* list = openList(window);
+        QListWidgetItem* line = lineOf(list, 9410);
+        doubleClick(list, line);
+        QMenu* menu = rightButtonMenu(list, line);
+        QAction* tune = action(menu, QStringLiteral("mnuTuneRadio"));
+        QCOMPARE(tune->text(), QStringLiteral("Tune the radio to 9410 kHz"));
+        QVERIFY(!tune->isEnabled());
+        QVERIFY(action(menu, QStringLiteral("mnuRadio"))->isEnabled());
+        menu->close();
+        QTest::qWait(200);
+        QCOMPARE(m_daemon.frequency(), QStringLiteral("145000000"));
+    }
+
+    // The menu acts on the line under the pointer, not on the current line.
+    void menuTunesTheLineUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("khz");
+        QTest::newRow("main window's frequency list") << "Menu" << 11700;
+        QTest::newRow("frequency search list") << "FreqFind" << 9410;
+        QTest::newRow("station search's hour list") << "StationFind" << 11700;
+    }
+    void menuTunesTheLineUnderThePointer()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, khz);
+        setRadio(true, m_daemon.endpoint(), false);
+        QListWidget* list = openList(window);
+        list->setCurrentItem(list->item(list->count() - 1));
+        QListWidgetItem* pointed = lineOf(list, khz);
+        if (window != u"FreqFind") // every line of a frequency search has one frequency
+            list->setCurrentItem(lineOf(list, 9410));
+        QMenu* menu = rightButtonMenu(list, pointed);
+        QAction* tune = action(menu, QStringLiteral("mnuTuneRadio"));
+        QCOMPARE(tune->text(), QStringLiteral("Tune the radio to %1 kHz").arg(khz));
+        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Radio..."));
+        Tunes tunes(list);
+        tune->trigger();
+        menu->close();
+        QVERIFY(tunes.ended());
+        QCOMPARE(m_daemon.frequency(), QString::number(khz * 1000));
+        QCOMPARE(m_daemon.mode(), QStringLiteral("FM")); // "Set AM mode when tuning" unticked
+    }
+
+    // The schedule list's pop-up: "&Tune" last, after a separator.
+    void scheduleListTune()
+    {
+        setRadio(true, m_daemon.endpoint());
+        QListWidget* list = openList(QStringLiteral("ChgRecord"));
+        auto* popUp = child<QMenu>(list->window(), QStringLiteral("mnuListRec"));
+        const QList<QAction*> items = popUp->actions();
+        QCOMPARE(items.last()->text(), QStringLiteral("&Tune"));
+        QVERIFY(items.at(items.size() - 2)->isSeparator());
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {},
+                          centreOf(list, lineOf(list, 11700)));
+        QVERIFY(items.last()->isEnabled());
+        Tunes tunes(list);
+        items.last()->trigger();
+        popUp->close();
+        QVERIFY(tunes.ended());
+        QCOMPARE(m_daemon.frequency(), QStringLiteral("11700000"));
+        QCOMPARE(m_daemon.mode(), QStringLiteral("AM"));
+
+        setRadio(false, m_daemon.endpoint());
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {},
+                          centreOf(list, lineOf(list, 9410)));
+        QVERIFY(!items.last()->isEnabled());
+        popUp->close();
+    }
+
+    // A failed tune: the window answers at once, then one message box says why.
+    void failedTune_data()
+    {
+        QTest::addColumn<QString>("server"); // "none" or "silent"
+        QTest::addColumn<QString>("error");  // %1: the address
+        QTest::newRow("no daemon") << "none"
+                                   << "no radio at %1 (connection refused)";
+        QTest::newRow("daemon that never answers") << "silent"
+                                                   << "the radio at %1 did not answer within 0.3 s";
+        QTest::newRow("frequency refused") << "refusing"
+                                           << "the radio refused 9410 kHz (RPRT -1)";
+    }
+    void failedTune()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, error);
+        FakeRig fake;
+        if (server == u"refusing")
+            fake.otherwise = "RPRT -1\n";
+        radio::Endpoint endpoint = fake.endpoint();
+        if (server == u"none")
+            endpoint.port = freePort();
+        setRadio(true, endpoint);
+        QListWidget* list = openList(QStringLiteral("FreqFind"));
+        doubleClick(list, lineOf(list, 9410));
+        if (server == u"silent") // the click came back long before the answer
+            QVERIFY(m_fixture->prompt.shown.empty());
+        QTRY_COMPARE(m_fixture->prompt.shown.size(), std::size_t{1});
+        QCOMPARE(m_fixture->prompt.shown.front().text, error.arg(endpoint.text()));
+        QTest::qWait(200);
+        QCOMPARE(m_fixture->prompt.shown.size(), std::size_t{1});
+    }
+
+    void radioWindow()
+    {
+        QListWidget* list = openList(QStringLiteral("FreqFind"));
+        QMenu* menu = rightButtonMenu(list, list->item(0));
+        action(menu, QStringLiteral("mnuRadio"))->trigger();
+        menu->close();
+        QWidget* window = shownWindow(QStringLiteral("Radio"));
+        QVERIFY2(window, "the Radio window is not open");
+        QCOMPARE(window->windowTitle(), QStringLiteral("Radio"));
+        auto* use = child<QCheckBox>(window, QStringLiteral("UseRadio"));
+        auto* host = child<QLineEdit>(window, QStringLiteral("Host"));
+        auto* port = child<QLineEdit>(window, QStringLiteral("Port"));
+        auto* setMode = child<QCheckBox>(window, QStringLiteral("SetMode"));
+        auto* result = child<QLabel>(window, QStringLiteral("TestResult"));
+        // The defaults.
+        QCOMPARE(use->text(), QStringLiteral("Use a radio through rigctld"));
+        QVERIFY(!use->isChecked());
+        QCOMPARE(host->text(), QStringLiteral("localhost"));
+        QCOMPARE(port->text(), QStringLiteral("4532"));
+        QCOMPARE(setMode->text(), QStringLiteral("Set AM mode when tuning"));
+        QVERIFY(setMode->isChecked());
+
+        // "Test" asks the radio of the boxes without blocking.
+        const quint16 nobody = freePort();
+        port->setText(QString::number(nobody));
+        QTest::mouseClick(child<QPushButton>(window, QStringLiteral("Test")), Qt::LeftButton);
+        QTRY_COMPARE(result->text(),
+                     QStringLiteral("no radio at localhost:%1 (connection refused)").arg(nobody));
+        host->setText(QStringLiteral("127.0.0.1"));
+        port->setText(QString::number(m_daemon.port()));
+        QTest::mouseClick(child<QPushButton>(window, QStringLiteral("Test")), Qt::LeftButton);
+        QTRY_COMPARE(result->text(), QStringLiteral("The radio is on 145000 kHz, mode FM."));
+
+        // "Close" saves; the lists tune from then on.
+        use->setChecked(true);
+        setMode->setChecked(false);
+        QTest::mouseClick(child<QPushButton>(window, QStringLiteral("Close")), Qt::LeftButton);
+        QVERIFY(!shownWindow(QStringLiteral("Radio")));
+        const radio::RadioConfig saved =
+            radio::QSettingsRadioSettings(m_fixture->settingsFile).read();
+        QVERIFY(saved.enabled);
+        QCOMPARE(saved.endpoint.text(), m_daemon.endpoint().text());
+        QVERIFY(!saved.setMode);
+        Tunes tunes(list);
+        doubleClick(list, list->item(0));
+        QVERIFY(tunes.ended());
+        QCOMPARE(m_daemon.frequency(), QStringLiteral("9410000"));
+        QCOMPARE(m_daemon.mode(), QStringLiteral("FM"));
+    }
+
+    // Following: a frequency set from outside lists its schedules; 145 MHz
+    // empties the list and leaves the box alone; unticking stops it.
+    void followTheRadio()
+    {
+        setRadio(true, m_daemon.endpoint());
+        QVERIFY(m_fixture->store.open());
+        auto* window = new ui::FreqFind(m_fixture->services);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        auto* box = child<QLineEdit>(window, QStringLiteral("FreqBox"));
+        auto* list = child<QListWidget>(window, QStringLiteral("StationBox"));
+        auto* follow = child<QCheckBox>(window, QStringLiteral("FollowRadio"));
+        auto* status = child<QLabel>(window, QStringLiteral("RadioStatus"));
+        QCOMPARE(follow->text(), QStringLiteral("Follow the radio"));
+        box->setText(QStringLiteral("11700"));
+        QTest::mouseClick(child<QPushButton>(window, QStringLiteral("Find")), Qt::LeftButton);
+        QCOMPARE(list->count(), 1);
+
+        follow->click();
+        QTRY_COMPARE(status->text(), QStringLiteral("The radio is on 145000 kHz."));
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(box->text(), QStringLiteral("11700"));
+
+        QCOMPARE(m_daemon.ask("F 9410200").value(0), QStringLiteral("RPRT 0"));
+        QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("9410"), 2000);
+        QCOMPARE(ui::listLines(list).size(), 1);
+        QVERIFY(ui::listLines(list).first().contains(QStringLiteral("Radio Alpha")));
+
+        // The box and "Find" stay usable while following.
+        box->setText(QStringLiteral("11700"));
+        QTest::mouseClick(child<QPushButton>(window, QStringLiteral("Find")), Qt::LeftButton);
+        QCOMPARE(list->count(), 1);
+
+        // No poll while a message box is open; the next one after it catches up.
+        QDialog messageBox(window);
+        messageBox.setModal(true);
+        messageBox.show();
+        QCOMPARE(m_daemon.ask("F 11700000").value(0), QStringLiteral("RPRT 0"));
+        QTest::qWait(1100);
+        QCOMPARE(status->text(), QStringLiteral("The radio is on 9410.2 kHz."));
+        messageBox.close();
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("The radio is on 11700 kHz."),
+                                  2000);
+
+        follow->click();
+        QCOMPARE(m_daemon.ask("F 6070000").value(0), QStringLiteral("RPRT 0"));
+        QTest::qWait(1100);
+        QCOMPARE(box->text(), QStringLiteral("11700"));
+        QVERIFY(m_fixture->prompt.shown.empty());
+    }
+
+    // A tune after the daemon died: one message box, and the window answers.
+    void daemonKilledMidSession()
+    {
+        RigDaemon daemon;
+        QVERIFY(daemon.start());
+        setRadio(true, daemon.endpoint());
+        QListWidget* list = openList(QStringLiteral("StationFind"));
+        Tunes tunes(list);
+        doubleClick(list, lineOf(list, 9410));
+        QVERIFY(tunes.ended());
+        QCOMPARE(daemon.frequency(), QStringLiteral("9410000"));
+        daemon.kill();
+        doubleClick(list, lineOf(list, 11700));
+        QVERIFY(tunes.ended(2));
+        QCOMPARE(m_fixture->prompt.shown.size(), std::size_t{1});
+        QVERIFY2(m_fixture->prompt.shown.front().text.contains(daemon.endpoint().text()),
+                 qPrintable(m_fixture->prompt.shown.front().text));
+        QCOMPARE(m_fixture->prompt.shown.front().icon, ui::PromptService::Icon::Warning);
+    }
+
+    // A radio that cannot be reached: one status line, no message box, and
+    // closing the window stops the polling.
+    void followFailure()
+    {
+        FakeRig fake; // silent
+        setRadio(true, fake.endpoint());
+        QVERIFY(m_fixture->store.open());
+        auto* window = new ui::FreqFind(m_fixture->services);
+        window->show();
+        auto* follow = child<QCheckBox>(window, QStringLiteral("FollowRadio"));
+        auto* status = child<QLabel>(window, QStringLiteral("RadioStatus"));
+        follow->click();
+        QTRY_COMPARE(status->text(), QStringLiteral("the radio at %1 did not answer within 0.3 s")
+                                         .arg(fake.endpoint().text()));
+        QVERIFY(m_fixture->prompt.shown.empty());
+        window->close();
+        QVERIFY(!follow->isChecked());
+        const qsizetype asked = fake.received.size();
+        QTest::qWait(1100);
+        QCOMPARE(fake.received.size(), asked);
+        delete window;
+    }
+};
+
+QTEST_MAIN(TestRadioWindows)
+#include "tst_radio_windows.moc"
