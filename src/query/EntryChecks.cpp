@@ -66,6 +66,11 @@ QString dateBoxProblem(QStringView text, const store::Regional& regional)
     return {};
 }
 
+QString storedText(QStringView text, int width)
+{
+    return store::cp1252::decode(store::cp1252::encode(text).left(width));
+}
+
 std::optional<quint8> readDaysText(QStringView text)
 {
     static constexpr std::array<char16_t, 7> Letters{u'S', u'M', u'T', u'W', u'T', u'F', u'S'};

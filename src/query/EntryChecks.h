@@ -31,6 +31,11 @@ QString timeBoxProblem(QStringView text);
 // A date; an empty box is refused.
 QString dateBoxProblem(QStringView text, const store::Regional& regional);
 
+// A text as a field `width` characters wide gives it back: a character that
+// Windows-1252 cannot hold becomes "?", a longer text is cut.
+// "Радио Тест" gives "????? ????"; "Radio Tešt" stays as it is.
+QString storedText(QStringView text, int width);
+
 // The weekday mask of a seven-character days text as the lines show it
 // ("SMTWTFS", "-MTWTF-": each day's letter, any case, or "-"); nullopt otherwise.
 std::optional<quint8> readDaysText(QStringView text);

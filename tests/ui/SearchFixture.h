@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QMetaType>
 #include <QTemporaryDir>
@@ -57,6 +58,19 @@ inline store::ScheduleRecord scheduled(const QString& station, qint16 freq, cons
                                        quint8 days = AllDays)
 {
     return makeRecord(station, 0, from, until, days, freq, start, end, programme);
+}
+
+// Whether every character of `font` takes the same width, as the fixed-pitch
+// lists need (measured: the font's own fixed-pitch flag is not reliable).
+inline bool equalAdvances(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal blank = metrics.horizontalAdvance(QString(10, u' '));
+    for (const QString& sample :
+         {u"iiiiiiiiii"_qs, u"MMMMMMMMMM"_qs, u"0123456789"_qs, u"-:.#/WWWWW"_qs})
+        if (metrics.horizontalAdvance(sample) != blank)
+            return false;
+    return true;
 }
 
 // Finds a named child or fails the test.

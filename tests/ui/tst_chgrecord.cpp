@@ -88,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(stations->currentText(), u"Zulu"_qs);
 
         QCOMPARE(list()->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QVERIFY(QFontInfo(list()->font()).fixedPitch());
+        QVERIFY(equalAdvances(list()->font()));
         QCOMPARE(lineNumbers(list()), (QList<int>{4, 5, 1}));
         const Records records = readDataFile(m_fixture->dir.path());
         for (int row = 0; row < list()->count(); ++row) {
@@ -249,6 +249,37 @@ private Q_SLOTS:
         QVERIFY(!m_window->isEnabled());
     }
 
+    void popupChangeEditsTheLineRightClickedAndKeepsItMarked()
+    {
+        Records records;
+        for (int day = 1; day <= 40; ++day)
+            records.push_back(on(u"S"_qs, QDate(2026, 1, 1).addDays(day), 1000));
+        open(records);
+        click(0);
+        list()->scrollToBottom();
+        const int clicked = list()->count() - 2;
+        QTest::mousePress(list()->viewport(), Qt::RightButton, Qt::NoModifier,
+                          list()->visualItemRect(list()->item(clicked)).center());
+        child<QMenu>(m_window, u"mnuListRec"_qs)->close();
+        list()->scrollToTop(); // the user looks elsewhere before choosing "&Change"
+        m_window->findChild<QAction*>(u"mnuChange"_qs)->trigger();
+
+        auto* modifier = dynamic_cast<ui::Modifier*>(openWindow(u"Modifier"_qs));
+        QVERIFY(modifier);
+        QCOMPARE(modifier->recordNo(), lineNumbers(list())[clicked]);
+        QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{list()->item(0)});
+        // While the update window is open its line is in sight and marked, the others not.
+        QListWidgetItem* edited = list()->item(clicked);
+        QVERIFY(list()->viewport()->rect().contains(list()->visualItemRect(edited)));
+        QVERIFY(edited->data(Qt::BackgroundRole).isValid());
+        QVERIFY(edited->font().bold());
+        QVERIFY(!list()->item(0)->data(Qt::BackgroundRole).isValid());
+
+        clickButton(modifier, u"Command1"_qs);
+        QVERIFY(!edited->data(Qt::BackgroundRole).isValid());
+        QVERIFY(!edited->font().bold());
+    }
+
     void popupChangeWithoutACurrentLineOpensNothing()
     {
         open({});
@@ -265,7 +296,8 @@ private Q_SLOTS:
         QTest::mousePress(list()->viewport(), Qt::RightButton, Qt::NoModifier,
                           list()->visualItemRect(list()->item(0)).center());
         QVERIFY(menu->isVisible());
-        QCOMPARE(list()->currentRow(), 1);
+        // The line under the pointer becomes the current line; the selection stays.
+        QCOMPARE(list()->currentRow(), 0);
         QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{list()->item(1)});
         menu->close();
         QStringList items;

@@ -2,8 +2,34 @@
 
 #include <QFontDatabase>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 
 namespace ui {
+
+namespace {
+
+class TrailingBlanksDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        QString text = QStyledItemDelegate::displayText(value, locale);
+        qsizetype end = text.size();
+        while (end > 0 && text[end - 1] == u' ')
+            --end;
+        text.truncate(end);
+        return text;
+    }
+};
+
+} // namespace
+
+void hideTrailingBlanks(QAbstractItemView* list)
+{
+    list->setItemDelegate(new TrailingBlanksDelegate(list));
+}
 
 QFont fixedPitchFont()
 {

@@ -14,7 +14,9 @@
 #include "query/Listings.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/ListHelpers.h"
+#include "ui/common/Placement.h"
 #include "ui/common/PromptService.h"
+#include "ui/common/Widgets.h"
 #include "ui/edit/AddRecord.h"
 #include "ui/edit/Modifier.h"
 
@@ -26,18 +28,19 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
       m_services(services)
 {
 
-    Label1 = new QLabel(QStringLiteral("Station name"), this);
+    Label1 = new QLabel(QStringLiteral("&Station name"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     RadioName = new QComboBox(this);
     RadioName->setObjectName(QStringLiteral("RadioName"));
     RadioName->setMinimumContentsLength(30);
-    Label1->setBuddy(RadioName);
+    labelBox(Label1, RadioName);
 
     ListRecord = new QListWidget(this);
     ListRecord->setObjectName(QStringLiteral("ListRecord"));
     ListRecord->setAccessibleName(QStringLiteral("Schedules"));
     ListRecord->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListRecord->setFont(fixedPitchFont());
+    hideTrailingBlanks(ListRecord);
     ListRecord->setMinimumSize(760, 300);
     ListRecord->viewport()->installEventFilter(this);
 
@@ -47,10 +50,10 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
         b->setAutoDefault(false);
         return b;
     };
-    Command7 = button("Command7", "Show list");
-    Command3 = button("Command3", "Change");
-    Command6 = button("Command6", "Delete");
-    Command1 = button("Command1", "Add");
+    Command7 = button("Command7", "Show &list");
+    Command3 = button("Command3", "&Change");
+    Command6 = button("Command6", "&Delete");
+    Command1 = button("Command1", "&Add");
     Command7->setDefault(true);
 
     mnuListRec = new QMenu(QStringLiteral("mnuListRec"), this);
@@ -162,10 +165,16 @@ void ChgRecord::ListRecord_DblClick()
     ChangeSelected();
 }
 
-void ChgRecord::ListRecord_MouseDown(Qt::MouseButton button)
+void ChgRecord::ListRecord_MouseDown(Qt::MouseButton button, QPoint at)
 {
-    if (button == Qt::RightButton)
-        mnuListRec->popup(QCursor::pos());
+    if (button != Qt::RightButton)
+        return;
+    // The pop-up menu acts on the line under the pointer: it becomes the
+    // current line, the selection stays as it is.
+    const QModelIndex line = ListRecord->indexAt(at);
+    if (line.isValid())
+        ListRecord->selectionModel()->setCurrentIndex(line, QItemSelectionModel::NoUpdate);
+    mnuListRec->popup(QCursor::pos());
 }
 
 void ChgRecord::mnuChange_Click()
@@ -209,7 +218,7 @@ void ChgRecord::confirmAndDelete()
 
 void ChgRecord::openModifier()
 {
-    const QListWidgetItem* current = ListRecord->currentItem();
+    QListWidgetItem* current = ListRecord->currentItem();
     if (!current)
         return;
     const qint32 recordNo = current->data(Qt::UserRole).toInt();
@@ -220,13 +229,37 @@ void ChgRecord::openModifier()
             self->FillRecordList();
         }
     });
+    markEditedLine(current);
+    connect(window, &QDialog::finished, this, &ChgRecord::unmarkEditedLine);
+    placeOffset(window, this);
     window->show();
+}
+
+void ChgRecord::markEditedLine(QListWidgetItem* line)
+{
+    const QPalette& colours = ListRecord->palette();
+    QFont bold = ListRecord->font();
+    bold.setBold(true);
+    line->setData(Qt::BackgroundRole, colours.brush(QPalette::Active, QPalette::Highlight));
+    line->setData(Qt::ForegroundRole, colours.brush(QPalette::Active, QPalette::HighlightedText));
+    line->setData(Qt::FontRole, bold);
+    ListRecord->scrollToItem(line);
+}
+
+void ChgRecord::unmarkEditedLine()
+{
+    for (int i = 0; i < ListRecord->count(); ++i) {
+        QListWidgetItem* line = ListRecord->item(i);
+        for (const int role : {Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole})
+            line->setData(role, QVariant());
+    }
 }
 
 void ChgRecord::openAddRecord()
 {
     setEnabled(false);
     auto* window = new AddRecord(m_services, this);
+    placeOffset(window, this);
     window->show();
 }
 
@@ -235,7 +268,7 @@ bool ChgRecord::eventFilter(QObject* watched, QEvent* event)
     if (watched == ListRecord->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto* press = static_cast<QMouseEvent*>(event);
-            ListRecord_MouseDown(press->button());
+            ListRecord_MouseDown(press->button(), press->position().toPoint());
             // The right button shows the menu and leaves the selection as it is.
             if (press->button() == Qt::RightButton)
                 return true;
