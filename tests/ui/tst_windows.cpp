@@ -39,6 +39,9 @@ struct WindowCase
 {
     Opener open;
     QStringList valueLabels; // labels that show a value; filled when the window opens
+    // Captions as the window shows them, by object name (those that other
+    // tests do not compare already).
+    QList<std::pair<QString, QString>> captions = {};
 };
 
 // A schedule on the air at the start (08:05 local time, offset 0).
@@ -138,24 +141,40 @@ private:
     // The table of windows: how each opens, and its value labels.
     static void addWindows()
     {
-
         QTest::addColumn<WindowCase>("window");
-        QTest::newRow("Menu") << WindowCase{startMenu, {u"Prog"_qs}};
+        QTest::newRow("Menu") << WindowCase{startMenu,
+                                            {u"Prog"_qs},
+                                            {{u"Label2"_qs, u"Language"_qs},
+                                             {u"Label3"_qs, u"Broadcasting stations"_qs},
+                                             {u"Label4"_qs, u"Zone, frequency and time"_qs}}};
         QTest::newRow("FreqFind") << WindowCase{
             [](AppFixture& f) { return openFrom(startMenu(f), u"Command1"_qs, u"FreqFind"_qs); },
-            {}};
+            {},
+            {{u"Label1"_qs, u"Frequency to search"_qs}, {u"Label4"_qs, u"Stations found"_qs}}};
         QTest::newRow("StationFind") << WindowCase{
             [](AppFixture& f) { return openFrom(startMenu(f), u"Command3"_qs, u"StationFind"_qs); },
-            {}};
+            {},
+            {{u"Label1"_qs, u"Name of the station"_qs}, {u"Find"_qs, u"Find"_qs}}};
         QTest::newRow("frmAbout") << WindowCase{
             [](AppFixture& f) { return openFrom(startMenu(f), u"About"_qs, u"frmAbout"_qs); },
             {u"lblVersion"_qs, u"DatFile"_qs}};
-        QTest::newRow("ChgRecord") << WindowCase{openChgRecord, {}};
+        QTest::newRow("ChgRecord") << WindowCase{openChgRecord,
+                                                 {},
+                                                 {{u"Label1"_qs, u"Station name"_qs},
+                                                  {u"Command7"_qs, u"Show list"_qs},
+                                                  {u"Command3"_qs, u"Change"_qs},
+                                                  {u"Command6"_qs, u"Delete"_qs},
+                                                  {u"Command1"_qs, u"Add"_qs}}};
         QTest::newRow("AddRecord")
             << WindowCase{[](AppFixture& f) {
                               return openFrom(openChgRecord(f), u"Command1"_qs, u"AddRecord"_qs);
                           },
-                          {}};
+                          {},
+                          {{u"Z1"_qs, u"Name of the station"_qs},
+                           {u"Z3"_qs, u"Schedule valid from"_qs},
+                           {u"Z4"_qs, u"Schedule valid until"_qs},
+                           {u"Label51"_qs, u"Language"_qs},
+                           {u"Command2"_qs, u"Save"_qs}}};
         QTest::newRow("Modifier") << WindowCase{
             [](AppFixture& f) {
                 QWidget* list = openChgRecord(f);
@@ -164,7 +183,17 @@ private:
                 child<QListWidget>(list, u"ListRecord"_qs)->setCurrentRow(0);
                 return openFrom(list, u"Command3"_qs, u"Modifier"_qs);
             },
-            {u"StationRadio"_qs}};
+            {u"StationRadio"_qs},
+            {{u"Label10"_qs, u"Language"_qs},
+             {u"Label2"_qs, u"Valid from"_qs},
+             {u"Label3"_qs, u"Valid until"_qs},
+             {u"Label4"_qs, u"Broadcasting time"_qs},
+             {u"Label6"_qs, u"until"_qs},
+             {u"Label11"_qs, u"Zone"_qs},
+             {u"Label7"_qs, u"Frequency"_qs},
+             {u"Label9"_qs, u"Name of the program"_qs},
+             {u"Enregistrer"_qs, u"Save"_qs},
+             {u"Command1"_qs, u"Cancel"_qs}}};
         QTest::newRow("frmSetUTC")
             << WindowCase{[](AppFixture& f) {
                               f.settings.write(u"99"_qs); // no offset stored: the set-up opens
@@ -191,6 +220,18 @@ private Q_SLOTS:
         QCOMPARE(all.size(), 2);
         QCOMPARE(all[0]->geometry(), Laptop);
         QCOMPARE(all[1]->geometry(), Monitor);
+    }
+
+    void captionsShowTheirTexts_data() { addWindows(); }
+    void captionsShowTheirTexts()
+    {
+        QFETCH(WindowCase, window);
+        AppFixture fixture(onAir(), u"0"_qs);
+        QWidget* shown = opened(window, fixture);
+        QVERIFY2(shown, "the window did not open");
+        for (const auto& [name, caption] : window.captions)
+            QCOMPARE(shownCaption(child<QWidget>(shown, name)->property("text").toString()),
+                     caption);
     }
 
     void everyControlHasANameAndEveryValueIsReachable_data() { addWindows(); }
