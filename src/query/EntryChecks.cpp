@@ -163,9 +163,9 @@ AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
                 row.programme.isEmpty() && programmeRule == ProgrammeRule::Required;
             if (row.freq.isEmpty() || row.start.isEmpty() || row.end.isEmpty() ||
                 programmeMissing) {
-                AddPlan silent;
-                silent.verdict = AddPlan::Verdict::SilentEnd;
-                return silent;
+                AddPlan incomplete;
+                incomplete.verdict = AddPlan::Verdict::IncompleteFirstRow;
+                return incomplete;
             }
         } else {
             copyEmptyFrom(row, plan.rows[i - 1]);

@@ -90,9 +90,9 @@ struct AddPlan
 {
     enum class Verdict
     {
-        Refused,   // the one error message; nothing written, no box changed
-        SilentEnd, // the first row is filled but incomplete: nothing written, nothing shown
-        Ready,     // write `records` (possibly none), then confirm
+        Refused,            // the one error message; nothing written, no box changed
+        IncompleteFirstRow, // the first row is filled but incomplete: nothing written
+        Ready,              // write `records` (possibly none), then confirm
     };
     Verdict verdict = Verdict::Refused;
     Refusal refusal;                            // when Refused
@@ -100,8 +100,8 @@ struct AddPlan
     std::vector<store::ScheduleRecord> records; // when Ready: one per written row
 };
 
-// Whether a first row without a programme name ends the save silently (the add
-// window) or is written with an empty programme (the command line).
+// Whether a first row without a programme name ends the save with nothing
+// written (the add window) or is written with an empty programme (the command line).
 enum class ProgrammeRule
 {
     Required,

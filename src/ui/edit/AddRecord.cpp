@@ -262,7 +262,7 @@ void AddRecord::Command2_Click()
     case query::AddPlan::Verdict::Refused:
         showEntryError(m_services.prompt, this);
         return;
-    case query::AddPlan::Verdict::SilentEnd:
+    case query::AddPlan::Verdict::IncompleteFirstRow:
         nothingAdded();
         return;
     case query::AddPlan::Verdict::Ready:

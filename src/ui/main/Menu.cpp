@@ -67,6 +67,7 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     ListeRadios->setObjectName(QStringLiteral("ListeRadios"));
     ListeRadios->setSelectionMode(QAbstractItemView::SingleSelection);
     labelBox(Label3, ListeRadios);
+    hideTrailingBlanks(ListeRadios);
 
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("&Zone, frequency and time"), this);
     FreqBox = new QListWidget(this);
@@ -86,7 +87,6 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     // one height.
     const int lineWidth = QFontMetrics(FreqBox->font()).horizontalAdvance(QString(53, u'0'));
     FreqBox->setFixedSize(lineWidth + 24, 170);
-    hideTrailingBlanks(ListeRadios);
     ListeRadios->setFixedSize(qMax(230, ListeRadios->fontMetrics().averageCharWidth() * 34), 170);
 
     Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("Program"), this);
