@@ -76,7 +76,6 @@ StationFind::StationFind(const ui::Services& services, QWidget* parent)
     StationN->setEditable(false);
     StationN->setMinimumContentsLength(40);
     StationN->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    hideTrailingBlanks(StationN->view());
     labelBox(Label1, StationN);
     StationN->installEventFilter(this);
 
