@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "EditHelpers.h"
@@ -101,6 +102,16 @@ private Q_SLOTS:
         const QString wide = list()->item(rowOf(5))->text();
         const QString narrow = list()->item(rowOf(4))->text();
         QCOMPARE(wide.indexOf(u" kHz"), narrow.indexOf(u" kHz"));
+    }
+
+    void trailingBlanksAskForNoSidewaysScrolling()
+    {
+        open({on(u"S"_qs, QDate(2026, 1, 1), 9650)});
+        const QFontMetrics metrics(list()->font());
+        const QString line = list()->item(0)->text();
+        // The case at hand: the line with its programme's blanks would not fit.
+        QVERIFY(metrics.horizontalAdvance(line) > list()->viewport()->width());
+        QCOMPARE(list()->horizontalScrollBar()->maximum(), 0);
     }
 
     void choosingAStationRebuildsTheList()
