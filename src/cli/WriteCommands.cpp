@@ -216,7 +216,7 @@ int runAdd(CliContext& context, Arguments& arguments)
             return badArguments(context,
                                 QStringLiteral("option %1 is required").arg(optionOf(required)));
     }
-    // An empty frequency or time would end the window's save without a word.
+    // An empty frequency or time would end the window's save with nothing written.
     for (const Field required : {Field::Freq, Field::Start, Field::End}) {
         if (options[required]->isEmpty())
             return refuse(context, required, QString(), QStringLiteral("is empty"));

@@ -67,6 +67,11 @@ QString dateBoxProblem(QStringView text, const store::Regional& regional)
     return {};
 }
 
+QString storedText(QStringView text, int width)
+{
+    return store::cp1252::decode(store::cp1252::encode(text).left(width));
+}
+
 std::optional<quint8> readDaysText(QStringView text)
 {
     static constexpr std::array<char16_t, 7> Letters{u'S', u'M', u'T', u'W', u'T', u'F', u'S'};
@@ -159,9 +164,9 @@ AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
                 row.programme.isEmpty() && programmeRule == ProgrammeRule::Required;
             if (row.freq.isEmpty() || row.start.isEmpty() || row.end.isEmpty() ||
                 programmeMissing) {
-                AddPlan silent;
-                silent.verdict = AddPlan::Verdict::SilentEnd;
-                return silent;
+                AddPlan incomplete;
+                incomplete.verdict = AddPlan::Verdict::IncompleteFirstRow;
+                return incomplete;
             }
         } else {
             copyEmptyFrom(row, plan.rows[i - 1]);

@@ -31,6 +31,11 @@ QString timeBoxProblem(QStringView text);
 // A date; an empty box is refused.
 QString dateBoxProblem(QStringView text, const store::Regional& regional);
 
+// A text as a field `width` characters wide gives it back: a character that
+// Windows-1252 cannot hold becomes "?", a longer text is cut.
+// "Радио Тест" gives "????? ????"; "Radio Tešt" stays as it is.
+QString storedText(QStringView text, int width);
+
 // The weekday mask of a seven-character days text as the lines show it
 // ("SMTWTFS", "-MTWTF-": each day's letter, any case, or "-"); nullopt otherwise.
 std::optional<quint8> readDaysText(QStringView text);
@@ -97,9 +102,9 @@ struct AddPlan
 {
     enum class Verdict
     {
-        Refused,   // the one error message; nothing written, no box changed
-        SilentEnd, // the first row is filled but incomplete: nothing written, nothing shown
-        Ready,     // write `records` (possibly none), then confirm
+        Refused,            // the one error message; nothing written, no box changed
+        IncompleteFirstRow, // the first row is filled but incomplete: nothing written
+        Ready,              // write `records` (possibly none), then confirm
     };
     Verdict verdict = Verdict::Refused;
     Refusal refusal;                            // when Refused
@@ -107,8 +112,8 @@ struct AddPlan
     std::vector<store::ScheduleRecord> records; // when Ready: one per written row
 };
 
-// Whether a first row without a programme name ends the save silently (the add
-// window) or is written with an empty programme (the command line).
+// Whether a first row without a programme name ends the save with nothing
+// written (the add window) or is written with an empty programme (the command line).
 enum class ProgrammeRule
 {
     Required,

@@ -456,11 +456,11 @@ void TestHostile::addWindowBoxes()
     if (!reading) {
         QCOMPARE(readBytes(fixture.store.dataFilePath()), before);
         // Refused with the window's one message, or (an incomplete first row)
-        // ended without a word, as the window does.
+        // told that nothing was added.
         const bool incompleteRow = text.isEmpty() && field != Field::From;
-        QCOMPARE(fixture.prompt.shown.size(), std::size_t(incompleteRow ? 0 : 1));
-        if (!incompleteRow)
-            QCOMPARE(fixture.prompt.shown.back().text, ErrorText);
+        QCOMPARE(fixture.prompt.shown.size(), std::size_t(1));
+        QCOMPARE(fixture.prompt.shown.back().text,
+                 incompleteRow ? u"Aucun programme n'a été ajouté."_qs : ErrorText);
     } else {
         QCOMPARE(records.size(), std::size_t(2));
         QCOMPARE(shown(records.back(), field), *reading);

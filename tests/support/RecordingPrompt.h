@@ -7,7 +7,8 @@
 
 namespace testing {
 
-// Records every message box and answers as told (OK when told nothing).
+// Records every message box and answers as told (OK, or Yes to a Yes/No
+// question, when told nothing).
 class RecordingPrompt final : public ui::PromptService
 {
 public:
@@ -24,7 +25,7 @@ public:
     {
         shown.push_back({title, text, icon, buttons});
         if (answers.empty())
-            return Answer::Ok;
+            return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
         const Answer answer = answers.front();
         answers.pop_front();
         return answer;

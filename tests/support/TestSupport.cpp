@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTime>
 
 #include "store/Cp1252.h"
@@ -67,6 +68,13 @@ QByteArray readBytes(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QString shownCaption(const QString& caption)
+{
+    QString shown = caption;
+    static const QRegularExpression mnemonic(QStringLiteral("&(.)"));
+    return shown.replace(mnemonic, QStringLiteral("\\1"));
 }
 
 } // namespace testing

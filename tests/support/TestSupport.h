@@ -31,4 +31,8 @@ std::vector<store::ScheduleRecord> readDataFile(const QString& folder);
 // The raw bytes of a file ("" when missing).
 QByteArray readBytes(const QString& path);
 
+// A button's or label's caption as shown: the mnemonic's "&" removed, "&&" shown
+// as one "&". Every test compares captions through this.
+QString shownCaption(const QString& caption);
+
 } // namespace testing

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QMetaType>
 #include <QTemporaryDir>

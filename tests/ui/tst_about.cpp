@@ -72,9 +72,29 @@ private Q_SLOTS:
         QVERIFY(child<QLabel>(&about, QStringLiteral("lblTitle"))
                     ->text()
                     .startsWith(QStringLiteral("Kelvoran")));
-        QCOMPARE(child<QPushButton>(&about, QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
-        QCOMPARE(child<QPushButton>(&about, QStringLiteral("cmdSysInfo"))->text(),
+        QCOMPARE(shownCaption(child<QPushButton>(&about, QStringLiteral("cmdOK"))->text()),
+                 QStringLiteral("OK"));
+        QCOMPARE(shownCaption(child<QPushButton>(&about, QStringLiteral("cmdSysInfo"))->text()),
                  QStringLiteral("WebSite"));
+    }
+
+    void opensAtLeastAtItsSizeWithWholeLines()
+    {
+        AppFixture fixture;
+        ui::frmAbout about(fixture.services);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QVERIFY2(about.width() >= 382 && about.height() >= 258,
+                 qPrintable(QStringLiteral("%1 x %2").arg(about.width()).arg(about.height())));
+        // The date line stands on one line, whole.
+        auto* date = child<QLabel>(&about, QStringLiteral("DatFile"));
+        QVERIFY(date->height() < 2 * date->fontMetrics().lineSpacing());
+        QVERIFY(date->width() >= date->fontMetrics().horizontalAdvance(date->text()));
+        // The two buttons stand apart.
+        const QRect ok = child<QPushButton>(&about, QStringLiteral("cmdOK"))->geometry();
+        const QRect web = child<QPushButton>(&about, QStringLiteral("cmdSysInfo"))->geometry();
+        QVERIFY2(web.top() > ok.bottom() + 1,
+                 qPrintable(QStringLiteral("%1 / %2").arg(ok.bottom()).arg(web.top())));
     }
 
     void dataFileTimeUnknown()

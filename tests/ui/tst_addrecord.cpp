@@ -121,7 +121,8 @@ private Q_SLOTS:
                     Qt::AlignRight);
         }
         QVERIFY(child<QPushButton>(window(), u"Command2"_qs)->isDefault());
-        QCOMPARE(child<QPushButton>(window(), u"Command6"_qs)->text(), u"Empty fields"_qs);
+        QCOMPARE(shownCaption(child<QPushButton>(window(), u"Command6"_qs)->text()),
+                 u"Empty fields"_qs);
     }
 
     void leavingABoxMarksAnUnusableText_data()
@@ -281,25 +282,71 @@ private Q_SLOTS:
                  expected(9650, u"06:00"_qs, u"06:30"_qs, u"No #1"_qs, u"Zone #2"_qs));
     }
 
-    void anIncompleteFirstRowEndsSilently()
+    void aSaveThatWritesNoRowSaysSo_data()
     {
-        fillHeader();
-        fillRow(0, u"9650"_qs, QString(), QString(), QString());
-        fillRow(1, u"9700"_qs, u"07:00"_qs, u"08:00"_qs, u"Full"_qs);
-        const QByteArray before = dataBytes();
-        save();
-        QCOMPARE(dataBytes(), before);
-        QVERIFY(fixture().prompt.shown.empty());
+        QTest::addColumn<bool>("incompleteFirstRow");
+        QTest::newRow("ten empty rows") << false;
+        QTest::newRow("first row with only a frequency") << true;
     }
 
-    void allRowsEmptyStillConfirms()
+    void aSaveThatWritesNoRowSaysSo()
     {
+        QFETCH(bool, incompleteFirstRow);
         fillHeader();
+        if (incompleteFirstRow) {
+            fillRow(0, u"9650"_qs, QString(), QString(), QString());
+            fillRow(1, u"9700"_qs, u"07:00"_qs, u"08:00"_qs, u"Full"_qs);
+        }
         const QByteArray before = dataBytes();
         save();
         QCOMPARE(dataBytes(), before);
         QCOMPARE(fixture().prompt.shown.size(), 1u);
-        QCOMPARE(fixture().prompt.shown.front().title, u"Informations enregistrées"_qs);
+        const RecordingPrompt::Shown& told = fixture().prompt.shown.front();
+        QCOMPARE(told.title, u"Informations"_qs);
+        QCOMPARE(told.text, u"Aucun programme n'a été ajouté."_qs);
+        QCOMPARE(told.icon, ui::PromptService::Icon::Information);
+    }
+
+    void textsTheFileCannotHoldAreShownAsStoredBeforeSaving_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No: nothing written") << false;
+        QTest::newRow("Yes: written as shown") << true;
+    }
+
+    void textsTheFileCannotHoldAreShownAsStoredBeforeSaving()
+    {
+        QFETCH(bool, yes);
+        fillHeader();
+        auto* station = child<QComboBox>(window(), u"StationName"_qs);
+        station->clearEditText();
+        station->setFocus(Qt::MouseFocusReason);
+        typeText(station, u"Радио Тест"_qs);
+        fillRow(0, u"9650"_qs, u"06:00"_qs, u"06:30"_qs, u"Café"_qs, u"Европа"_qs);
+        fixture().prompt.answers.push_back(yes ? ui::PromptService::Answer::Yes
+                                               : ui::PromptService::Answer::No);
+        const QByteArray before = dataBytes();
+        save();
+
+        const RecordingPrompt::Shown& asked = fixture().prompt.shown.front();
+        QCOMPARE(asked.buttons, ui::PromptService::Buttons::YesNo);
+        QVERIFY2(asked.text.contains(u"Радио Тест → ????? ????"_qs), qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(u"Европа → ??????"_qs), qPrintable(asked.text));
+        QVERIFY2(!asked.text.contains(u"Café"_qs), "a text stored as typed is not listed");
+        if (!yes) {
+            QCOMPARE(dataBytes(), before);
+            QCOMPARE(fixture().prompt.shown.size(), 1u);
+            QCOMPARE(station->currentText(), u"Радио Тест"_qs);
+            return;
+        }
+        const store::ScheduleRecord saved = readDataFile(fixture().dir.path()).back();
+        QCOMPARE(store::cutAtDoubleSpace(saved.Station), u"????? ????"_qs);
+        QCOMPARE(store::cutAtDoubleSpace(saved.ProgName), u"Café"_qs);
+        // The window shows what the file now holds, and the confirmation names it so.
+        QCOMPARE(station->currentText(), u"????? ????"_qs);
+        QCOMPARE(boxText(window(), u"Z(0)"_qs), u"??????"_qs);
+        QCOMPARE(fixture().prompt.shown.back().text,
+                 u"Les nouveaux programmes ont été ajoutés à ????? ????."_qs);
     }
 
     void emptyFieldsClearsOnlyTheRows()

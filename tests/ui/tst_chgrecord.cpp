@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "EditHelpers.h"
@@ -103,6 +104,16 @@ private Q_SLOTS:
         const QString wide = list()->item(rowOf(5))->text();
         const QString narrow = list()->item(rowOf(4))->text();
         QCOMPARE(wide.indexOf(u" kHz"), narrow.indexOf(u" kHz"));
+    }
+
+    void trailingBlanksAskForNoSidewaysScrolling()
+    {
+        open({on(u"S"_qs, QDate(2026, 1, 1), 9650)});
+        const QFontMetrics metrics(list()->font());
+        const QString line = list()->item(0)->text();
+        // The case at hand: the line with its programme's blanks would not fit.
+        QVERIFY(metrics.horizontalAdvance(line) > list()->viewport()->width());
+        QCOMPARE(list()->horizontalScrollBar()->maximum(), 0);
     }
 
     void choosingAStationRebuildsTheList()
@@ -251,6 +262,37 @@ private Q_SLOTS:
         QVERIFY(!m_window->isEnabled());
     }
 
+    void popupChangeEditsTheLineRightClickedAndKeepsItMarked()
+    {
+        Records records;
+        for (int day = 1; day <= 40; ++day)
+            records.push_back(on(u"S"_qs, QDate(2026, 1, 1).addDays(day), 1000));
+        open(records);
+        click(0);
+        list()->scrollToBottom();
+        const int clicked = list()->count() - 2;
+        QTest::mousePress(list()->viewport(), Qt::RightButton, Qt::NoModifier,
+                          list()->visualItemRect(list()->item(clicked)).center());
+        child<QMenu>(m_window, u"mnuListRec"_qs)->close();
+        list()->scrollToTop(); // the user looks elsewhere before choosing "&Change"
+        m_window->findChild<QAction*>(u"mnuChange"_qs)->trigger();
+
+        auto* modifier = dynamic_cast<ui::Modifier*>(openWindow(u"Modifier"_qs));
+        QVERIFY(modifier);
+        QCOMPARE(modifier->recordNo(), lineNumbers(list())[clicked]);
+        QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{list()->item(0)});
+        // While the update window is open its line is in sight and marked, the others not.
+        QListWidgetItem* edited = list()->item(clicked);
+        QVERIFY(list()->viewport()->rect().contains(list()->visualItemRect(edited)));
+        QVERIFY(edited->data(Qt::BackgroundRole).isValid());
+        QVERIFY(edited->font().bold());
+        QVERIFY(!list()->item(0)->data(Qt::BackgroundRole).isValid());
+
+        clickButton(modifier, u"Command1"_qs);
+        QVERIFY(!edited->data(Qt::BackgroundRole).isValid());
+        QVERIFY(!edited->font().bold());
+    }
+
     void popupChangeWithoutACurrentLineOpensNothing()
     {
         open({});
@@ -267,7 +309,8 @@ private Q_SLOTS:
         QTest::mousePress(list()->viewport(), Qt::RightButton, Qt::NoModifier,
                           list()->visualItemRect(list()->item(0)).center());
         QVERIFY(menu->isVisible());
-        QCOMPARE(list()->currentRow(), 1);
+        // The line under the pointer becomes the current line; the selection stays.
+        QCOMPARE(list()->currentRow(), 0);
         QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{list()->item(1)});
         menu->close();
         QStringList items;

@@ -1,9 +1,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "SearchFixture.h"
+#include "support/FixedPitch.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/search/FreqFind.h"
 
@@ -59,7 +61,7 @@ private Q_SLOTS:
         QCOMPARE(box->maxLength(), 5);
         QCOMPARE(list->count(), 0);
         QVERIFY(find->isDefault());
-        QCOMPARE(find->text(), QStringLiteral("Find"));
+        QCOMPARE(shownCaption(find->text()), QStringLiteral("Find"));
         QCOMPARE(box->accessibleName(), QStringLiteral("Frequency to search"));
         QCOMPARE(list->accessibleName(), QStringLiteral("Stations found"));
     }
@@ -180,6 +182,33 @@ private Q_SLOTS:
         // Esc does not close the window: it has no cancel button.
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(window.isVisible());
+    }
+
+    void atAndTheTimesStandInOneColumn()
+    {
+        // Narrow and wide letters in the station names: only a fixed-pitch font
+        // puts " at " at one place on every line.
+        SearchFixture fixture({makeRecord(QStringLiteral("iiiiii"), 0, LongAgo, FarAhead, AllDays,
+                                          9650, QStringLiteral("08:00"), QStringLiteral("09:00")),
+                               makeRecord(QStringLiteral("WWWWWW"), 0, LongAgo, FarAhead, AllDays,
+                                          9650, QStringLiteral("10:00"), QStringLiteral("11:00"),
+                                          QString(), QStringLiteral("Europe"))});
+        ui::FreqFind window(fixture.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        search(window, QStringLiteral("9650"));
+        auto* list = child<QListWidget>(&window, QStringLiteral("StationBox"));
+        QCOMPARE(list->count(), 2);
+        const QString pitch = testing::fixedPitchProblem(list->font());
+        QVERIFY2(pitch.isEmpty(), qPrintable(pitch));
+        const QFontMetrics metrics(list->font());
+        QList<int> columns;
+        for (const QString& line : ui::listLines(list))
+            columns.append(
+                metrics.horizontalAdvance(line.left(line.indexOf(QStringLiteral(" at ")))));
+        QCOMPARE(columns.front(), columns.back());
+        // A whole line is in sight; its trailing blanks ask for no scroll bar.
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     }
 
     void showsChangesOnlyAtTheNextSearch()

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "AppFixture.h"
@@ -98,7 +99,7 @@ private Q_SLOTS:
         int left = -1;
         for (const auto& [name, caption] : buttons) {
             auto* button = child<QPushButton>(menu, name);
-            QCOMPARE(button->text(), caption);
+            QCOMPARE(shownCaption(button->text()), caption);
             QVERIFY2(button->x() > left, qPrintable(name + " out of order"));
             left = button->x();
         }
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(frequencies(menu)->isWrapping());
         QCOMPARE(stations(menu)->height(), frequencies(menu)->height());
         QVERIFY(stations(menu)->x() < frequencies(menu)->x());
-        QCOMPARE(child<QLabel>(menu, QStringLiteral("Label1"))->text(),
+        QCOMPARE(shownCaption(child<QLabel>(menu, QStringLiteral("Label1"))->text()),
                  QStringLiteral("List of stations broadcasting today at"));
     }
 
@@ -468,6 +469,63 @@ private Q_SLOTS:
         menu->close();
         for (const auto& [button, window] : opened)
             QVERIFY2(!shownWindow(window), qPrintable(window));
+    }
+
+    void frequencyColumnsStandTwoBlanksApart()
+    {
+        // Twenty lines flow into three columns; the first line (zone "A") is the
+        // shortest, with a three-digit frequency.
+        Records records{onAir(QStringLiteral("Radio Alpha"), QStringLiteral("08:00"),
+                              QStringLiteral("12:00"), 0, 648, QString(), QStringLiteral("A"))};
+        for (int i = 1; i < 20; ++i)
+            records.push_back(onAir(QStringLiteral("Radio Alpha"), QStringLiteral("08:00"),
+                                    QStringLiteral("12:00"), 0, qint16(i % 2 ? 9650 : 15400),
+                                    QString(), QStringLiteral("Zone %1").arg(i, 2)));
+        AppFixture fixture(records, QStringLiteral("0"));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QListWidget* list = frequencies(menu);
+        QCOMPARE(list->count(), 20);
+        const QFontMetrics metrics(list->font());
+        const int blank = metrics.horizontalAdvance(u' ');
+        const QRect first = list->visualItemRect(list->item(0));
+        int columns = 1;
+        for (int i = 1; i < list->count(); ++i) {
+            const QRect line = list->visualItemRect(list->item(i));
+            const QRect above = list->visualItemRect(list->item(i - 1));
+            // Every line whole in its place...
+            QVERIFY(line.width() >= metrics.horizontalAdvance(list->item(i)->text()));
+            if (line.left() == above.left())
+                continue;
+            // ...and at least two blanks between the widest line of a column and the next.
+            ++columns;
+            int widest = 0;
+            for (int j = 0; j < i; ++j) {
+                if (list->visualItemRect(list->item(j)).left() == above.left())
+                    widest = qMax(widest, metrics.horizontalAdvance(list->item(j)->text()));
+            }
+            QVERIFY2(line.left() - (above.left() + widest) >= 2 * blank,
+                     qPrintable(QStringLiteral("column %1 at %2").arg(columns).arg(line.left())));
+        }
+        QVERIFY2(columns >= 2, "the lines did not flow into a second column");
+        QVERIFY(first.width() >= metrics.horizontalAdvance(list->item(0)->text()));
+    }
+
+    void stationListShowsNoScrollBarForTrailingBlanks()
+    {
+        const QString station = QStringLiteral("Radio Nationale");
+        AppFixture fixture({onAir(station)}, QStringLiteral("0"));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QListWidget* list = stations(menu);
+        const QFontMetrics metrics(list->font());
+        // The case at hand: the name fits, the name with its blanks would not.
+        QVERIFY(metrics.horizontalAdvance(station) + 16 < list->viewport()->width());
+        QVERIFY(metrics.horizontalAdvance(stationLine(station)) > list->viewport()->width());
+        QCOMPARE(list->item(0)->text(), stationLine(station));
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     }
 
     void escapeLeavesItOpen()

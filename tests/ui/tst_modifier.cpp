@@ -136,24 +136,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("box"); // "" for all days off
         QTest::addColumn<QString>("typed");
-        QTest::newRow("all days off") << QString() << QString();
-        QTest::newRow("# in the frequency") << u"Freq"_qs << u"15#00"_qs;
-        QTest::newRow("# in the start time") << u"STime"_qs << u"0#:30"_qs;
-        QTest::newRow("# in the end time") << u"ETime"_qs << u"#"_qs;
-        QTest::newRow("# in a date") << u"SDate"_qs << u"#"_qs;
-        QTest::newRow("frequency not a number") << u"Freq"_qs << u"abc"_qs;
-        QTest::newRow("frequency beyond 16 bits") << u"Freq"_qs << u"40000"_qs;
-        QTest::newRow("empty frequency") << u"Freq"_qs << QString();
-        QTest::newRow("hour 25") << u"STime"_qs << u"25:00"_qs;
-        QTest::newRow("time without colon") << u"ETime"_qs << u"0715"_qs;
-        QTest::newRow("31 February") << u"EDate"_qs << u"31/02/2026"_qs;
-        QTest::newRow("empty date") << u"SDate"_qs << QString();
+        QTest::addColumn<QString>("marked"); // what the box shows after the refusal
+        const QString number = u"#####"_qs;
+        const QString date = u"##########"_qs;
+        QTest::newRow("all days off") << QString() << QString() << QString();
+        QTest::newRow("# in the frequency") << u"Freq"_qs << u"15#00"_qs << number;
+        QTest::newRow("# in the start time") << u"STime"_qs << u"0#:30"_qs << number;
+        QTest::newRow("# in the end time") << u"ETime"_qs << u"#"_qs << number;
+        QTest::newRow("# in a date") << u"SDate"_qs << u"#"_qs << date;
+        QTest::newRow("frequency not a number") << u"Freq"_qs << u"abc"_qs << number;
+        QTest::newRow("frequency beyond 16 bits") << u"Freq"_qs << u"40000"_qs << number;
+        QTest::newRow("empty frequency") << u"Freq"_qs << QString() << number;
+        QTest::newRow("hour 25") << u"STime"_qs << u"25:00"_qs << number;
+        QTest::newRow("time without colon") << u"ETime"_qs << u"0715"_qs << number;
+        QTest::newRow("31 February") << u"EDate"_qs << u"31/02/2026"_qs << date;
+        QTest::newRow("empty date") << u"SDate"_qs << QString() << date;
+        QTest::newRow("empty end time") << u"ETime"_qs << QString() << number;
     }
 
     void aFaultRefusesTheSave()
     {
         QFETCH(QString, box);
         QFETCH(QString, typed);
+        QFETCH(QString, marked);
         if (box.isEmpty()) {
             for (const char* toggle : DayToggles) {
                 auto* button = child<QPushButton>(m_window, QLatin1String(toggle));
@@ -172,8 +177,45 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->prompt.shown.front().icon, ui::PromptService::Icon::Warning);
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_rebuilds, 0);
-        if (!box.isEmpty())
-            QCOMPARE(boxText(m_window, box), typed); // entries unchanged
+        // The failing box is marked, as in the add window; the others keep their entries.
+        const std::pair<QString, QString> loaded[] = {
+            {u"SDate"_qs, u"01/03/2026"_qs}, {u"EDate"_qs, u"31/10/2026"_qs},
+            {u"STime"_qs, u"06:30"_qs},      {u"ETime"_qs, u"07:15"_qs},
+            {u"Freq"_qs, u"15400"_qs},       {u"Zone"_qs, u"North"_qs},
+            {u"ProgName"_qs, u"World"_qs}};
+        for (const auto& [name, text] : loaded)
+            QCOMPARE(boxText(m_window, name), name == box ? marked : text);
+    }
+
+    void everyFailingBoxIsMarkedAtOnce()
+    {
+        typeAndLeave(m_window, u"Freq"_qs, u"abc"_qs);
+        typeAndLeave(m_window, u"STime"_qs, u"25:00"_qs);
+        typeAndLeave(m_window, u"EDate"_qs, u"31/02/2026"_qs);
+        save();
+        QCOMPARE(m_fixture->prompt.shown.size(), 1u);
+        QCOMPARE(boxText(m_window, u"Freq"_qs), u"#####"_qs);
+        QCOMPARE(boxText(m_window, u"STime"_qs), u"#####"_qs);
+        QCOMPARE(boxText(m_window, u"EDate"_qs), u"##########"_qs);
+        QCOMPARE(boxText(m_window, u"SDate"_qs), u"01/03/2026"_qs);
+        QCOMPARE(boxText(m_window, u"ETime"_qs), u"07:15"_qs);
+    }
+
+    void aProgrammeTheFileCannotHoldIsShownAsStoredBeforeSaving()
+    {
+        const QByteArray before = dataBytes();
+        child<QLineEdit>(m_window, u"ProgName"_qs)->setText(u"Новости"_qs);
+        m_fixture->prompt.answers.push_back(ui::PromptService::Answer::No);
+        save();
+        QCOMPARE(dataBytes(), before);
+        QCOMPARE(m_fixture->prompt.shown.size(), 1u);
+        QCOMPARE(m_fixture->prompt.shown.front().buttons, ui::PromptService::Buttons::YesNo);
+        QVERIFY(m_fixture->prompt.shown.front().text.contains(u"Новости → ???????"_qs));
+        QVERIFY(m_window->isVisible());
+
+        save(); // told nothing: Yes
+        QCOMPARE(store::cutAtDoubleSpace(readDataFile(m_fixture->dir.path())[1].ProgName),
+                 u"???????"_qs);
     }
 
     void aSearchMeanwhileChangesNothingItWrites()

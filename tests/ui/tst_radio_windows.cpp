@@ -334,11 +334,11 @@ private Q_SLOTS:
         auto* setMode = child<QCheckBox>(window, QStringLiteral("SetMode"));
         auto* result = child<QLabel>(window, QStringLiteral("TestResult"));
         // The defaults.
-        QCOMPARE(use->text(), QStringLiteral("Use a radio through rigctld"));
+        QCOMPARE(testing::shownCaption(use->text()), QStringLiteral("Use a radio through rigctld"));
         QVERIFY(!use->isChecked());
         QCOMPARE(host->text(), QStringLiteral("localhost"));
         QCOMPARE(port->text(), QStringLiteral("4532"));
-        QCOMPARE(setMode->text(), QStringLiteral("Set AM mode when tuning"));
+        QCOMPARE(testing::shownCaption(setMode->text()), QStringLiteral("Set AM mode when tuning"));
         QVERIFY(setMode->isChecked());
 
         // "Test" asks the radio of the boxes without blocking.
@@ -382,7 +382,7 @@ private Q_SLOTS:
         auto* list = child<QListWidget>(window, QStringLiteral("StationBox"));
         auto* follow = child<QCheckBox>(window, QStringLiteral("FollowRadio"));
         auto* status = child<QLabel>(window, QStringLiteral("RadioStatus"));
-        QCOMPARE(follow->text(), QStringLiteral("Follow the radio"));
+        QCOMPARE(testing::shownCaption(follow->text()), QStringLiteral("Follow the radio"));
         box->setText(QStringLiteral("11700"));
         QTest::mouseClick(child<QPushButton>(window, QStringLiteral("Find")), Qt::LeftButton);
         QCOMPARE(list->count(), 1);

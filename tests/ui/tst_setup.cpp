@@ -103,12 +103,12 @@ private Q_SLOTS:
         ui::frmSetUTC* setUp = openSetUp(fixture);
         QVERIFY(setUp);
         QCOMPARE(setUp->windowTitle(), QStringLiteral("Set Up"));
-        QCOMPARE(child<QLabel>(setUp, QStringLiteral("Label1"))->text(),
+        QCOMPARE(shownCaption(child<QLabel>(setUp, QStringLiteral("Label1"))->text()),
                  QStringLiteral("Please enter in the box the number of hours to add to the current "
                                 "time to obtain the UTC. For example, if you are in Madagascar, "
                                 "you have to decrease the local time of 3 hours to obtain the UTC, "
                                 "so you would enter \"-3\"."));
-        QCOMPARE(child<QLabel>(setUp, QStringLiteral("Label2"))->text(),
+        QCOMPARE(shownCaption(child<QLabel>(setUp, QStringLiteral("Label2"))->text()),
                  QStringLiteral("Please enter the name of the directory to install Kelvoran"));
         auto* txtUTC = child<QLineEdit>(setUp, QStringLiteral("txtUTC"));
         QVERIFY(txtUTC->text().isEmpty());
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(setUp, QStringLiteral("txtPath"))->text(),
                  QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("Kelvoran"))));
         auto* ok = child<QPushButton>(setUp, QStringLiteral("cmdOK"));
-        QCOMPARE(ok->text(), QStringLiteral("OK"));
+        QCOMPARE(shownCaption(ok->text()), QStringLiteral("OK"));
         QVERIFY(ok->isDefault());
         // No cancel button: Esc leaves it open.
         QTest::keyClick(setUp, Qt::Key_Escape);

@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <map>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -90,7 +94,64 @@ private:
                          LongAgo.addDays(30));
     }
 
+    // The lightness of the caption's ink and of the face around it, read from
+    // the drawn button: the darkest and the most frequent pixel of the caption's box.
+    static std::pair<int, int> inkAndFace(QPushButton* button)
+    {
+        const QImage image = button->grab().toImage();
+        QRect caption = button->fontMetrics().boundingRect(button->text());
+        caption.moveCenter(QRect(QPoint(), image.size() / image.devicePixelRatio()).center());
+        std::map<int, int> counts;
+        int ink = 255;
+        for (int y = caption.top(); y <= caption.bottom(); ++y) {
+            for (int x = caption.left(); x <= caption.right(); ++x) {
+                const int lightness = QColor(image.pixel(x, y)).lightness();
+                ink = qMin(ink, lightness);
+                ++counts[lightness];
+            }
+        }
+        const auto face = std::max_element(counts.begin(), counts.end(),
+                                           [](auto a, auto b) { return a.second < b.second; });
+        return {ink, face->first};
+    }
+
 private Q_SLOTS:
+    void litAndUnlitHoursTellApartAtAGlance_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light desktop") << false;
+        QTest::newRow("dark desktop") << true;
+    }
+    void litAndUnlitHoursTellApartAtAGlance()
+    {
+        QFETCH(bool, dark);
+        const QPalette desktop = QApplication::palette();
+        if (dark) {
+            QPalette night(QColor(53, 53, 53));
+            night.setColor(QPalette::WindowText, Qt::white);
+            night.setColor(QPalette::ButtonText, Qt::white);
+            QApplication::setPalette(night);
+        }
+        SearchFixture fixture({scheduled(QStringLiteral("Alpha"), 6000, QStringLiteral("06:00"),
+                                         QStringLiteral("07:00"))});
+        ui::StationFind window(fixture.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(hourButton(window, 6)->isEnabled());
+        QVERIFY(!hourButton(window, 7)->isEnabled());
+        const auto [litInk, litFace] = inkAndFace(hourButton(window, 6));
+        const auto [unlitInk, unlitFace] = inkAndFace(hourButton(window, 7));
+        QApplication::setPalette(desktop);
+
+        const int grey = QColor(192, 192, 192).lightness();
+        QVERIFY2(qAbs(litFace - grey) < 24 && qAbs(unlitFace - grey) < 24,
+                 qPrintable(QStringLiteral("faces %1, %2").arg(litFace).arg(unlitFace)));
+        QVERIFY2(litInk < 64, qPrintable(QStringLiteral("lit caption %1").arg(litInk)));
+        // The unlit caption is drawn, lighter than the lit one, darker than its face.
+        QVERIFY2(unlitInk > litInk + 48 && unlitInk < unlitFace - 32,
+                 qPrintable(QStringLiteral("unlit caption %1 on %2").arg(unlitInk).arg(unlitFace)));
+    }
+
     void controls()
     {
         SearchFixture fixture({lightsEveryHour()});

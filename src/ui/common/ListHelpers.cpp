@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 
 namespace ui {
 
@@ -60,6 +61,31 @@ QFont fixedPitchFontFrom(const QFont& preferred)
             return candidate;
     }
     return font; // none better: the lines as close to columns as the system allows
+}
+
+namespace {
+
+class TrailingBlanksDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        QString text = QStyledItemDelegate::displayText(value, locale);
+        qsizetype end = text.size();
+        while (end > 0 && text[end - 1] == u' ')
+            --end;
+        text.truncate(end);
+        return text;
+    }
+};
+
+} // namespace
+
+void hideTrailingBlanks(QAbstractItemView* list)
+{
+    list->setItemDelegate(new TrailingBlanksDelegate(list));
 }
 
 QFont fixedPitchFont()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractItemView;
 class QListWidget;
 
 namespace ui {
@@ -23,6 +24,11 @@ const QStringList& fixedPitchFamilies();
 // '?', ...); empty when the columns line up. Qt's fixed-pitch flag is no
 // guide: it calls Noto Sans Mono proportional, whose lines line up.
 QString unequalAdvances(const QFont& font);
+
+// Shows the list's lines without their trailing blanks, so that lines ending in
+// a padded field ask for no horizontal scroll bar for blanks alone. The lines
+// keep their text.
+void hideTrailingBlanks(QAbstractItemView* list);
 
 // All lines of a list, top to bottom.
 QStringList listLines(const QListWidget* list);

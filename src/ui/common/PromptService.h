@@ -22,11 +22,14 @@ public:
     {
         Ok,
         OkCancel,
+        YesNo,
     };
     enum class Answer
     {
         Ok,
         Cancel,
+        Yes,
+        No,
     };
 
     virtual ~PromptService() = default;

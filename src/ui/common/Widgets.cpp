@@ -1,5 +1,6 @@
 #include "Widgets.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,33 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     return button;
+}
+
+QString shownCaption(const QString& caption)
+{
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        shown.append(caption[i]);
+    }
+    return shown;
+}
+
+void labelBox(QLabel* label, QWidget* box)
+{
+    label->setBuddy(box);
+    box->setAccessibleName(shownCaption(label->text()));
+    // The edit field of a drop-down list that takes typed text, too.
+    if (const auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(box->accessibleName());
+}
+
+void showValue(QLabel* label, const QString& value)
+{
+    label->setText(value);
+    label->setAccessibleDescription(value);
 }
 
 } // namespace ui

@@ -20,4 +20,17 @@ QLineEdit* makeBox(const QString& name, int maxLength, int width, QWidget* paren
 // A push button with its object name.
 QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent);
 
+// A caption as the window shows it: "&" marks the mnemonic letter (Alt and that
+// letter) and is not shown; "&&" shows one "&". "Show &list" shows "Show list".
+QString shownCaption(const QString& caption);
+
+// Ties a box (text box, drop-down list, list) to the label in front of it: the
+// label's mnemonic moves the focus to the box, and a screen reader names the box
+// by the label's shown caption.
+void labelBox(QLabel* label, QWidget* box);
+
+// Sets the value that a label shows beside its caption; a screen reader finds
+// the caption as the label's name and the value as its description.
+void showValue(QLabel* label, const QString& value);
+
 } // namespace ui

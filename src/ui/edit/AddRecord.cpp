@@ -33,13 +33,13 @@ AddRecord::AddRecord(const Services& services, QWidget* opener, QWidget* parent)
 {
 
     // The station line.
-    QLabel* Z1 = makeLabel(QStringLiteral("Z1"), QStringLiteral("Name of the station"), this);
+    QLabel* Z1 = makeLabel(QStringLiteral("Z1"), QStringLiteral("&Name of the station"), this);
     StationName = new QComboBox(this);
     StationName->setObjectName(QStringLiteral("StationName"));
     StationName->setEditable(true);
     StationName->setInsertPolicy(QComboBox::NoInsert);
     StationName->setMinimumContentsLength(30);
-    Z1->setBuddy(StationName);
+    labelBox(Z1, StationName);
     auto* stationRow = new QHBoxLayout;
     stationRow->addWidget(Z1);
     stationRow->addWidget(StationName, 1);
@@ -70,12 +70,12 @@ AddRecord::AddRecord(const Services& services, QWidget* opener, QWidget* parent)
     Langue->addItem(QStringLiteral("Français"), 0);
     Langue->addItem(QStringLiteral("English"), 1);
     Langue->setCurrentIndex(-1);
-    QLabel* Z3 = makeLabel(QStringLiteral("Z3"), QStringLiteral("Schedule valid from"), this);
-    QLabel* Z4 = makeLabel(QStringLiteral("Z4"), QStringLiteral("Schedule valid until"), this);
-    QLabel* Label51 = makeLabel(QStringLiteral("Label51"), QStringLiteral("Language"), this);
-    Z3->setBuddy(StartD);
-    Z4->setBuddy(EndD);
-    Label51->setBuddy(Langue);
+    QLabel* Z3 = makeLabel(QStringLiteral("Z3"), QStringLiteral("Schedule valid &from"), this);
+    QLabel* Z4 = makeLabel(QStringLiteral("Z4"), QStringLiteral("Schedule valid &until"), this);
+    QLabel* Label51 = makeLabel(QStringLiteral("Label51"), QStringLiteral("&Language"), this);
+    labelBox(Z3, StartD);
+    labelBox(Z4, EndD);
+    labelBox(Label51, Langue);
     auto* validity = new QGridLayout;
     validity->addWidget(Z3, 0, 0);
     validity->addWidget(StartD, 0, 1);
@@ -135,10 +135,10 @@ AddRecord::AddRecord(const Services& services, QWidget* opener, QWidget* parent)
     StartD->installEventFilter(this);
     EndD->installEventFilter(this);
 
-    Command2 = new QPushButton(QStringLiteral("Save"), this);
+    Command2 = new QPushButton(QStringLiteral("&Save"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setDefault(true);
-    Command6 = new QPushButton(QStringLiteral("Empty fields"), this);
+    Command6 = new QPushButton(QStringLiteral("&Empty fields"), this);
     Command6->setObjectName(QStringLiteral("Command6"));
     Command6->setAutoDefault(false);
     auto* buttonRow = new QHBoxLayout;
@@ -252,11 +252,18 @@ void AddRecord::Command2_Click()
     checkAllBoxes();
     const query::AddForm entered = form();
     const query::AddPlan plan = query::planAddSave(entered, m_services.regional);
+    // A save that writes no row says so, rather than confirming or staying silent.
+    const auto nothingAdded = [this] {
+        m_services.prompt.show(this, QStringLiteral("Informations"),
+                               QStringLiteral("Aucun programme n'a été ajouté."),
+                               PromptService::Icon::Information);
+    };
     switch (plan.verdict) {
     case query::AddPlan::Verdict::Refused:
         showEntryError(m_services.prompt, this);
         return;
-    case query::AddPlan::Verdict::SilentEnd:
+    case query::AddPlan::Verdict::IncompleteFirstRow:
+        nothingAdded();
         return;
     case query::AddPlan::Verdict::Ready:
         break;
@@ -269,18 +276,49 @@ void AddRecord::Command2_Click()
         P[i]->setText(row.programme);
         Z[i]->setText(row.zone);
     }
-    if (!plan.records.empty()) {
-        const store::Outcome outcome = m_services.store.appendRecords(plan.records);
-        if (!outcome) {
-            m_services.prompt.show(this, QString(), outcome.message(),
-                                   PromptService::Icon::Critical);
-            return;
-        }
+    if (plan.records.empty()) {
+        nothingAdded();
+        return;
+    }
+    if (!confirmStoredTexts(m_services.prompt, this, storedTexts()))
+        return;
+    showStoredTexts();
+    const store::Outcome outcome = m_services.store.appendRecords(plan.records);
+    if (!outcome) {
+        m_services.prompt.show(this, QString(), outcome.message(), PromptService::Icon::Critical);
+        return;
     }
     m_services.prompt.show(this, QStringLiteral("Informations enregistrées"),
                            QStringLiteral("Les nouveaux programmes ont été ajoutés à ") +
-                               entered.station + QStringLiteral("."),
+                               StationName->currentText() + QStringLiteral("."),
                            PromptService::Icon::Information);
+}
+
+std::vector<std::pair<QString, int>> AddRecord::storedTexts() const
+{
+    using store::ScheduleRecord;
+    std::vector<std::pair<QString, int>> texts{
+        {StationName->currentText(), ScheduleRecord::StationWidth}};
+    for (std::size_t i = 0; i < Rows; ++i) {
+        if (F[i]->text().isEmpty())
+            continue; // a row that is not written
+        texts.emplace_back(P[i]->text(), ScheduleRecord::ProgNameWidth);
+        texts.emplace_back(Z[i]->text(), ScheduleRecord::ZoneWidth);
+    }
+    return texts;
+}
+
+void AddRecord::showStoredTexts()
+{
+    using store::ScheduleRecord;
+    StationName->setEditText(
+        query::storedText(StationName->currentText(), ScheduleRecord::StationWidth));
+    for (std::size_t i = 0; i < Rows; ++i) {
+        if (F[i]->text().isEmpty())
+            continue;
+        P[i]->setText(query::storedText(P[i]->text(), ScheduleRecord::ProgNameWidth));
+        Z[i]->setText(query::storedText(Z[i]->text(), ScheduleRecord::ZoneWidth));
+    }
 }
 
 void AddRecord::Command6_Click()

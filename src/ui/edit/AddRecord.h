@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "query/EntryChecks.h"
 #include "ui/common/Services.h"
@@ -38,6 +40,11 @@ private:
     // Every box's own check, as on leaving it.
     void checkAllBoxes();
     query::AddForm form() const;
+    // The station and the programme and zone of every row to be written, each
+    // with its field's width.
+    std::vector<std::pair<QString, int>> storedTexts() const;
+    // Shows those texts in their boxes as the data file will hold them.
+    void showStoredTexts();
 
     Services m_services;
 

@@ -15,7 +15,9 @@
 #include "ui/common/ReadErrorNotice.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/ListHelpers.h"
+#include "ui/common/Placement.h"
 #include "ui/common/PromptService.h"
+#include "ui/common/Widgets.h"
 #include "ui/edit/AddRecord.h"
 #include "ui/edit/Modifier.h"
 #include "ui/radio/RadioTuning.h"
@@ -29,18 +31,19 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
 {
     m_readErrors = new ReadErrorNotice(m_services.prompt, this);
 
-    Label1 = new QLabel(QStringLiteral("Station name"), this);
+    Label1 = new QLabel(QStringLiteral("&Station name"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     RadioName = new QComboBox(this);
     RadioName->setObjectName(QStringLiteral("RadioName"));
     RadioName->setMinimumContentsLength(30);
-    Label1->setBuddy(RadioName);
+    labelBox(Label1, RadioName);
 
     ListRecord = new QListWidget(this);
     ListRecord->setObjectName(QStringLiteral("ListRecord"));
     ListRecord->setAccessibleName(QStringLiteral("Schedules"));
     ListRecord->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListRecord->setFont(fixedPitchFont());
+    hideTrailingBlanks(ListRecord);
     ListRecord->setMinimumSize(760, 300);
     ListRecord->viewport()->installEventFilter(this);
 
@@ -50,10 +53,10 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
         b->setAutoDefault(false);
         return b;
     };
-    Command7 = button("Command7", "Show list");
-    Command3 = button("Command3", "Change");
-    Command6 = button("Command6", "Delete");
-    Command1 = button("Command1", "Add");
+    Command7 = button("Command7", "Show &list");
+    Command3 = button("Command3", "&Change");
+    Command6 = button("Command6", "&Delete");
+    Command1 = button("Command1", "&Add");
     Command7->setDefault(true);
 
     mnuListRec = new QMenu(QStringLiteral("mnuListRec"), this);
@@ -175,13 +178,19 @@ void ChgRecord::ListRecord_DblClick()
     ChangeSelected();
 }
 
-void ChgRecord::ListRecord_MouseDown(Qt::MouseButton button)
+void ChgRecord::ListRecord_MouseDown(Qt::MouseButton button, QPoint at)
 {
-    if (button == Qt::RightButton) {
-        mnuTune->setEnabled(m_radio->radioEnabled() &&
-                            RadioTuning::frequencyOf(ListRecord->item(m_pointedRow)));
-        mnuListRec->popup(QCursor::pos());
-    }
+    if (button != Qt::RightButton)
+        return;
+    // The pop-up menu acts on the line under the pointer: it becomes the
+    // current line, the selection stays as it is.
+    const QModelIndex line = ListRecord->indexAt(at);
+    m_pointedRow = line.isValid() ? line.row() : -1;
+    if (line.isValid())
+        ListRecord->selectionModel()->setCurrentIndex(line, QItemSelectionModel::NoUpdate);
+    mnuTune->setEnabled(m_radio->radioEnabled() &&
+                        RadioTuning::frequencyOf(ListRecord->item(m_pointedRow)));
+    mnuListRec->popup(QCursor::pos());
 }
 
 void ChgRecord::mnuTune_Click()
@@ -230,7 +239,7 @@ void ChgRecord::confirmAndDelete()
 
 void ChgRecord::openModifier()
 {
-    const QListWidgetItem* current = ListRecord->currentItem();
+    QListWidgetItem* current = ListRecord->currentItem();
     if (!current)
         return;
     const qint32 recordNo = current->data(Qt::UserRole).toInt();
@@ -241,13 +250,37 @@ void ChgRecord::openModifier()
             self->FillRecordList();
         }
     });
+    markEditedLine(current);
+    connect(window, &QDialog::finished, this, &ChgRecord::unmarkEditedLine);
+    placeOffset(window, this);
     window->show();
+}
+
+void ChgRecord::markEditedLine(QListWidgetItem* line)
+{
+    const QPalette& colours = ListRecord->palette();
+    QFont bold = ListRecord->font();
+    bold.setBold(true);
+    line->setData(Qt::BackgroundRole, colours.brush(QPalette::Active, QPalette::Highlight));
+    line->setData(Qt::ForegroundRole, colours.brush(QPalette::Active, QPalette::HighlightedText));
+    line->setData(Qt::FontRole, bold);
+    ListRecord->scrollToItem(line);
+}
+
+void ChgRecord::unmarkEditedLine()
+{
+    for (int i = 0; i < ListRecord->count(); ++i) {
+        QListWidgetItem* line = ListRecord->item(i);
+        for (const int role : {Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole})
+            line->setData(role, QVariant());
+    }
 }
 
 void ChgRecord::openAddRecord()
 {
     setEnabled(false);
     auto* window = new AddRecord(m_services, this);
+    placeOffset(window, this);
     window->show();
 }
 
@@ -256,8 +289,7 @@ bool ChgRecord::eventFilter(QObject* watched, QEvent* event)
     if (watched == ListRecord->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto* press = static_cast<QMouseEvent*>(event);
-            m_pointedRow = ListRecord->row(ListRecord->itemAt(press->position().toPoint()));
-            ListRecord_MouseDown(press->button());
+            ListRecord_MouseDown(press->button(), press->position().toPoint());
             // The right button shows the menu and leaves the selection as it is.
             if (press->button() == Qt::RightButton)
                 return true;

@@ -7,6 +7,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPushButton;
 
@@ -41,7 +42,7 @@ private:
     void Command6_Click();
     void Command1_Click();
     void ListRecord_DblClick();
-    void ListRecord_MouseDown(Qt::MouseButton button);
+    void ListRecord_MouseDown(Qt::MouseButton button, QPoint at);
     void mnuChange_Click();
     void mnuDelete_Click();
     void mnuAdd_Click();
@@ -50,6 +51,10 @@ private:
     void confirmAndDelete();
     void openModifier();
     void openAddRecord();
+    // Keeps the line being updated in sight and marked while the update window
+    // is open, and takes the mark away again.
+    void markEditedLine(QListWidgetItem* line);
+    void unmarkEditedLine();
 
     Services m_services;
 

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "query/EntryChecks.h"
 #include "ui/common/PromptService.h"
 
 namespace ui {
@@ -35,6 +36,27 @@ int daysMaskOf(const std::array<QPushButton*, 7>& toggles)
             mask += 2 << day;
     }
     return mask;
+}
+
+bool confirmStoredTexts(PromptService& prompt, QWidget* parent,
+                        const std::vector<std::pair<QString, int>>& texts)
+{
+    QStringList changes;
+    for (const auto& [typed, width] : texts) {
+        const QString stored = query::storedText(typed, width);
+        const QString change = typed + QStringLiteral(" → ") + stored;
+        if (stored != typed && !changes.contains(change))
+            changes.append(change);
+    }
+    if (changes.isEmpty())
+        return true;
+    return prompt.show(parent, QStringLiteral("Confirmation de l'enregistrement"),
+                       QStringLiteral("Le fichier de données ne peut pas contenir ces textes tels "
+                                      "qu'ils ont été saisis. Ils seront enregistrés ainsi :\n\n") +
+                           changes.join(u'\n') +
+                           QStringLiteral("\n\nVoulez-vous les enregistrer ainsi ?"),
+                       PromptService::Icon::Warning,
+                       PromptService::Buttons::YesNo) == PromptService::Answer::Yes;
 }
 
 void showEntryError(PromptService& prompt, QWidget* parent)

@@ -31,6 +31,7 @@ Modifier::Modifier(const Services& services, qint32 recordNo, QWidget* listWindo
     StationRadio->setAutoFillBackground(true);
     QPalette white = StationRadio->palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
     StationRadio->setPalette(white);
     StationRadio->setFrameShape(QFrame::Panel);
     StationRadio->setFrameShadow(QFrame::Sunken);
@@ -40,12 +41,12 @@ Modifier::Modifier(const Services& services, qint32 recordNo, QWidget* listWindo
     stationRow->addWidget(Label1);
     stationRow->addWidget(StationRadio, 1);
 
-    QLabel* Label10 = makeLabel(QStringLiteral("Label10"), QStringLiteral("Language"), this);
+    QLabel* Label10 = makeLabel(QStringLiteral("Label10"), QStringLiteral("&Language"), this);
     Langue = new QComboBox(this);
     Langue->setObjectName(QStringLiteral("Langue"));
     Langue->addItem(QStringLiteral("Français"), 0);
     Langue->addItem(QStringLiteral("English"), 1);
-    Label10->setBuddy(Langue);
+    labelBox(Label10, Langue);
     auto* languageRow = new QHBoxLayout;
     languageRow->addWidget(Label10);
     languageRow->addWidget(Langue);
@@ -58,12 +59,12 @@ Modifier::Modifier(const Services& services, qint32 recordNo, QWidget* listWindo
     Label5->setFont(fixedPitchFont());
     m_days = makeDayToggles(this);
     auto* validity = new QGridLayout;
-    validity->addWidget(
-        makeLabel(QStringLiteral("Label2"), QStringLiteral("Valid from"), this, Qt::AlignCenter), 0,
-        0);
-    validity->addWidget(
-        makeLabel(QStringLiteral("Label3"), QStringLiteral("Valid until"), this, Qt::AlignCenter),
-        0, 2);
+    QLabel* Label2 =
+        makeLabel(QStringLiteral("Label2"), QStringLiteral("&Valid from"), this, Qt::AlignCenter);
+    QLabel* Label3 =
+        makeLabel(QStringLiteral("Label3"), QStringLiteral("Valid u&ntil"), this, Qt::AlignCenter);
+    validity->addWidget(Label2, 0, 0);
+    validity->addWidget(Label3, 0, 2);
     validity->addWidget(
         makeLabel(QStringLiteral("Z2"), QStringLiteral("Broadcasting days"), this, Qt::AlignCenter),
         0, 3);
@@ -75,18 +76,19 @@ Modifier::Modifier(const Services& services, qint32 recordNo, QWidget* listWindo
     for (QPushButton* toggle : m_days)
         toggleRow->addWidget(toggle);
     validity->addLayout(toggleRow, 1, 3);
-    SDate->setAccessibleName(QStringLiteral("Valid from"));
-    EDate->setAccessibleName(QStringLiteral("Valid until"));
+    labelBox(Label2, SDate);
+    labelBox(Label3, EDate);
 
-    QLabel* Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Broadcasting time"), this);
+    QLabel* Label4 =
+        makeLabel(QStringLiteral("Label4"), QStringLiteral("Broadcasting &time"), this);
     STime = makeBox(QStringLiteral("STime"), 5, 50, this);
-    QLabel* Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("until"), this);
+    QLabel* Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("&until"), this);
     ETime = makeBox(QStringLiteral("ETime"), 5, 50, this);
-    QLabel* Label11 = makeLabel(QStringLiteral("Label11"), QStringLiteral("Zone"), this);
+    QLabel* Label11 = makeLabel(QStringLiteral("Label11"), QStringLiteral("&Zone"), this);
     Zone = makeBox(QStringLiteral("Zone"), 30, 200, this);
-    Label4->setBuddy(STime);
-    Label6->setBuddy(ETime);
-    Label11->setBuddy(Zone);
+    labelBox(Label4, STime);
+    labelBox(Label6, ETime);
+    labelBox(Label11, Zone);
     auto* timeRow = new QHBoxLayout;
     timeRow->addWidget(Label4);
     timeRow->addWidget(STime);
@@ -96,13 +98,13 @@ Modifier::Modifier(const Services& services, qint32 recordNo, QWidget* listWindo
     timeRow->addWidget(Label11);
     timeRow->addWidget(Zone);
 
-    QLabel* Label7 = makeLabel(QStringLiteral("Label7"), QStringLiteral("Frequency"), this);
+    QLabel* Label7 = makeLabel(QStringLiteral("Label7"), QStringLiteral("&Frequency"), this);
     QLabel* Label9 =
-        makeLabel(QStringLiteral("Label9"), QStringLiteral("Name of the program"), this);
+        makeLabel(QStringLiteral("Label9"), QStringLiteral("Name of the &program"), this);
     Freq = makeBox(QStringLiteral("Freq"), 5, 60, this);
     ProgName = makeBox(QStringLiteral("ProgName"), 50, 330, this);
-    Label7->setBuddy(Freq);
-    Label9->setBuddy(ProgName);
+    labelBox(Label7, Freq);
+    labelBox(Label9, ProgName);
     auto* programme = new QGridLayout;
     programme->addWidget(Label7, 0, 0, 1, 2);
     programme->addWidget(Label9, 0, 2);
@@ -110,10 +112,10 @@ Modifier::Modifier(const Services& services, qint32 recordNo, QWidget* listWindo
     programme->addWidget(makeLabel(QStringLiteral("Label8"), QStringLiteral("kHz"), this), 1, 1);
     programme->addWidget(ProgName, 1, 2);
 
-    Enregistrer = new QPushButton(QStringLiteral("Save"), this);
+    Enregistrer = new QPushButton(QStringLiteral("&Save"), this);
     Enregistrer->setObjectName(QStringLiteral("Enregistrer"));
     Enregistrer->setDefault(true);
-    Command1 = new QPushButton(QStringLiteral("Cancel"), this);
+    Command1 = new QPushButton(QStringLiteral("&Cancel"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAutoDefault(false);
     auto* buttonRow = new QHBoxLayout;
@@ -150,7 +152,7 @@ void Modifier::Form_Load()
     m_record = schedules.currentRecord();
 
     Langue->setCurrentIndex(m_record.Langue <= 1 ? m_record.Langue : -1);
-    StationRadio->setText(store::fullText(m_record.Station));
+    showValue(StationRadio, store::fullText(m_record.Station));
     SDate->setText(m_services.regional.dateText(m_record.SDate));
     EDate->setText(m_services.regional.dateText(m_record.EDate));
     STime->setText(store::timeText(m_record.STime));
@@ -162,8 +164,24 @@ void Modifier::Form_Load()
     ProgName->setText(store::cutAtDoubleSpace(m_record.ProgName));
 }
 
+void Modifier::markRefusedBoxes()
+{
+    const store::Regional& regional = m_services.regional;
+    for (QLineEdit* date : {SDate, EDate}) {
+        if (!regional.readDate(date->text()))
+            date->setText(query::DateMarker);
+    }
+    for (QLineEdit* time : {STime, ETime}) {
+        if (!store::Regional::readTime(time->text()))
+            time->setText(query::NumberMarker);
+    }
+    if (!regional.readInt16(Freq->text()))
+        Freq->setText(query::NumberMarker);
+}
+
 void Modifier::Enregistrer_Click()
 {
+    markRefusedBoxes();
     query::UpdateEdits edits;
     edits.days = daysMaskOf(m_days);
     edits.firstDay = SDate->text();
@@ -180,6 +198,10 @@ void Modifier::Enregistrer_Click()
         showEntryError(m_services.prompt, this);
         return;
     }
+    if (!confirmStoredTexts(m_services.prompt, this,
+                            {{ProgName->text(), store::ScheduleRecord::ProgNameWidth},
+                             {Zone->text(), store::ScheduleRecord::ZoneWidth}}))
+        return;
 
     store::ScheduleStore& schedules = m_services.store;
     schedules.currentRecord() = *record;

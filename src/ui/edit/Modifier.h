@@ -29,6 +29,9 @@ private:
     void Form_Load();
     void Enregistrer_Click();
     void Command1_Click();
+    // Writes the marker over every date, time and frequency box whose text the
+    // save cannot convert ("#####", "##########" in a date box).
+    void markRefusedBoxes();
 
     Services m_services;
     std::function<void()> m_rebuildList;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "query/Listings.h"
@@ -22,6 +23,7 @@
 #include "store/UtcSetting.h"
 #include "store/WriterLock.h"
 #include "ui/common/ListHelpers.h"
+#include "ui/common/Placement.h"
 #include "ui/common/PromptService.h"
 #include "ui/common/ReadErrorNotice.h"
 #include "ui/common/Widgets.h"
@@ -48,33 +50,31 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
 
     m_readErrors = new ReadErrorNotice(m_services.prompt, this);
     Label1 = makeLabel(QStringLiteral("Label1"),
-                       QStringLiteral("List of stations broadcasting today at"), this);
+                       QStringLiteral("&List of stations broadcasting today at"), this);
     Heure = new QLineEdit(this);
     Heure->setObjectName(QStringLiteral("Heure"));
     Heure->setMaxLength(5);
     Heure->setAlignment(Qt::AlignRight);
-    Heure->setAccessibleName(Label1->text());
     Heure->setFixedWidth(Heure->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 12);
-    Label1->setBuddy(Heure);
+    labelBox(Label1, Heure);
     Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("UTC"), this);
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Language"), this);
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Lan&guage"), this);
     Langue = new QComboBox(this);
     Langue->setObjectName(QStringLiteral("Langue"));
     Langue->setEditable(false);
     Langue->addItem(QStringLiteral("Toutes"), 0);
     Langue->addItem(QStringLiteral("Français"), 1);
     Langue->addItem(QStringLiteral("Anglais"), 2);
-    Langue->setAccessibleName(Label2->text());
-    Label2->setBuddy(Langue);
+    labelBox(Label2, Langue);
 
-    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("Broadcasting stations"), this);
+    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("&Broadcasting stations"), this);
     ListeRadios = new QListWidget(this);
     ListeRadios->setObjectName(QStringLiteral("ListeRadios"));
     ListeRadios->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListeRadios->setAccessibleName(Label3->text());
-    Label3->setBuddy(ListeRadios);
+    labelBox(Label3, ListeRadios);
+    hideTrailingBlanks(ListeRadios);
 
-    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Zone, frequency and time"), this);
+    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("&Zone, frequency and time"), this);
     FreqBox = new QListWidget(this);
     FreqBox->setObjectName(QStringLiteral("FreqBox"));
     FreqBox->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -85,12 +85,12 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     FreqBox->setResizeMode(QListView::Adjust);
     FreqBox->setUniformItemSizes(true);
     FreqBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FreqBox->setAccessibleName(Label4->text());
-    Label4->setBuddy(FreqBox);
+    labelBox(Label4, FreqBox);
 
-    // The frequency list shows one whole 51-character line; the station list
-    // is narrower, both of one height.
-    const int lineWidth = QFontMetrics(FreqBox->font()).horizontalAdvance(QString(51, u'0'));
+    // The frequency list shows one whole 51-character line and the two blanks
+    // that part it from the next column; the station list is narrower, both of
+    // one height.
+    const int lineWidth = QFontMetrics(FreqBox->font()).horizontalAdvance(QString(53, u'0'));
     FreqBox->setFixedSize(lineWidth + 24, 170);
     ListeRadios->setFixedSize(qMax(230, ListeRadios->fontMetrics().averageCharWidth() * 34), 170);
 
@@ -107,14 +107,14 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     Prog->setAccessibleName(Label5->text());
 
     Verifier =
-        makeButton(QStringLiteral("Vérifier"), QStringLiteral("Show broadcasting stations"), this);
+        makeButton(QStringLiteral("Vérifier"), QStringLiteral("&Show broadcasting stations"), this);
     Verifier->setDefault(true);
     Command1 =
-        makeButton(QStringLiteral("Command1"), QStringLiteral("Search from a freqency"), this);
+        makeButton(QStringLiteral("Command1"), QStringLiteral("Search from a &freqency"), this);
     Command3 =
-        makeButton(QStringLiteral("Command3"), QStringLiteral("Browse radio stations"), this);
-    Command4 = makeButton(QStringLiteral("Command4"), QStringLiteral("Add / Change"), this);
-    About = makeButton(QStringLiteral("About"), QStringLiteral("About ..."), this);
+        makeButton(QStringLiteral("Command3"), QStringLiteral("B&rowse radio stations"), this);
+    Command4 = makeButton(QStringLiteral("Command4"), QStringLiteral("Add / &Change"), this);
+    About = makeButton(QStringLiteral("About"), QStringLiteral("&About ..."), this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);
@@ -262,7 +262,7 @@ std::optional<query::OnAirQuery> Menu::onAirQuery() const
 void Menu::Verifier_Click()
 {
     ListeRadios->clear();
-    Prog->clear();
+    showValue(Prog, QString());
     FreqBox->clear();
 
     const std::optional<query::OnAirQuery> onAir = onAirQuery();
@@ -285,7 +285,7 @@ void Menu::Verifier_Click()
 void Menu::ListeRadios_DblClick()
 {
     FreqBox->clear();
-    Prog->clear();
+    showValue(Prog, QString());
 
     const QList<QListWidgetItem*> selected = ListeRadios->selectedItems();
     const std::optional<query::OnAirQuery> onAir = onAirQuery();
@@ -299,7 +299,20 @@ void Menu::ListeRadios_DblClick()
     FreqBox->addItems(frequencies.lines);
     for (int row = 0; row < FreqBox->count(); ++row)
         RadioTuning::setFrequency(FreqBox->item(row), frequencies.freqs.value(row));
-    Prog->setText(frequencies.programme);
+    fitColumns();
+    showValue(Prog, frequencies.programme);
+}
+
+void Menu::fitColumns()
+{
+    const QFontMetrics metrics(FreqBox->font());
+    int widest = 0;
+    for (int i = 0; i < FreqBox->count(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(FreqBox->item(i)->text()));
+    const int margins =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FreqBox) + 1);
+    FreqBox->setGridSize(
+        QSize(widest + margins + 2 * metrics.horizontalAdvance(u' '), FreqBox->sizeHintForRow(0)));
 }
 
 void Menu::ListeRadios_Click()
@@ -342,13 +355,21 @@ bool Menu::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-template <typename Make> QDialog* Menu::showWindow(QPointer<QDialog>& slot, Make make)
+template <typename Make>
+QDialog* Menu::showWindow(QPointer<QDialog>& slot, Placement placement, Make make)
 {
     if (!slot) {
         slot = make();
         if (!slot)
             return nullptr;
         slot->setAttribute(Qt::WA_DeleteOnClose);
+        if (placement == Placement::Offset) {
+            placeOffset(slot, this);
+        } else {
+            const QRect buttons(Verifier->mapToGlobal(QPoint(0, 0)),
+                                About->mapToGlobal(QPoint(About->width(), About->height())));
+            placeBeside(slot, this, buttons);
+        }
     }
     slot->show();
     slot->raise();
@@ -359,26 +380,27 @@ template <typename Make> QDialog* Menu::showWindow(QPointer<QDialog>& slot, Make
 void Menu::Command1_Click()
 {
     // The frequency search window.
-    showWindow(m_freqFind, [this] { return new FreqFind(m_services); });
+    showWindow(m_freqFind, Placement::Beside, [this] { return new FreqFind(m_services); });
 }
 
 void Menu::Command3_Click()
 {
     // The station search window.
-    showWindow(m_stationFind, [this] { return new StationFind(m_services); });
+    showWindow(m_stationFind, Placement::Beside, [this] { return new StationFind(m_services); });
 }
 
 void Menu::Command4_Click()
 {
     // The schedule list window; it enables this window again when it unloads.
     setEnabled(false);
-    if (!showWindow(m_chgRecord, [this] { return new ChgRecord(m_services, this); }))
+    if (!showWindow(m_chgRecord, Placement::Offset,
+                    [this] { return new ChgRecord(m_services, this); }))
         setEnabled(true);
 }
 
 void Menu::About_Click()
 {
-    showWindow(m_about, [this] { return new frmAbout(m_services); });
+    showWindow(m_about, Placement::Beside, [this] { return new frmAbout(m_services); });
 }
 
 void Menu::closeEvent(QCloseEvent* event)

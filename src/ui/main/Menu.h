@@ -66,6 +66,8 @@ private:
     // The chosen station's on-air schedules as frequency lines, and the
     // programme of the first of them in the file.
     void ListeRadios_DblClick();
+    // Columns of the frequency list as wide as its widest line and two blanks.
+    void fitColumns();
     void ListeRadios_Click();
     void ListeRadios_KeyDown();
     void ListeRadios_KeyUp();
@@ -77,9 +79,17 @@ private:
     // The on-air test's values from the language box, the clock and the time
     // box; nullopt when the time box holds no time of day.
     std::optional<query::OnAirQuery> onAirQuery() const;
+    // Where a new window opens: beside this one, clear of its buttons (the
+    // searches and the About window), or offset from it (the editing chain).
+    enum class Placement
+    {
+        Beside,
+        Offset,
+    };
     // Shows the window kept in `slot`, brought forward when open, or else a
-    // new one made by `make`; null when none could be made.
-    template <typename Make> QDialog* showWindow(QPointer<QDialog>& slot, Make make);
+    // new one made by `make` and placed; null when none could be made.
+    template <typename Make>
+    QDialog* showWindow(QPointer<QDialog>& slot, Placement placement, Make make);
 
     ui::Services m_services;
     qint16 m_utcOffset = 0;

@@ -19,24 +19,22 @@ RadioWindow::RadioWindow(const Services& services, QWidget* parent)
     : ProgramWindow(QStringLiteral("Radio"), QStringLiteral("Radio"), Escape::Ignored, parent),
       m_services(services)
 {
-    UseRadio = new QCheckBox(QStringLiteral("Use a radio through rigctld"), this);
+    UseRadio = new QCheckBox(QStringLiteral("&Use a radio through rigctld"), this);
     UseRadio->setObjectName(QStringLiteral("UseRadio"));
-    HostLabel = makeLabel(QStringLiteral("HostLabel"), QStringLiteral("Host"), this);
+    HostLabel = makeLabel(QStringLiteral("HostLabel"), QStringLiteral("&Host"), this);
     Host = makeBox(QStringLiteral("Host"), 255, 200, this);
-    Host->setAccessibleName(HostLabel->text());
-    HostLabel->setBuddy(Host);
-    PortLabel = makeLabel(QStringLiteral("PortLabel"), QStringLiteral("Port"), this);
+    labelBox(HostLabel, Host);
+    PortLabel = makeLabel(QStringLiteral("PortLabel"), QStringLiteral("&Port"), this);
     Port = makeBox(QStringLiteral("Port"), 5, 70, this, Qt::AlignRight);
-    Port->setAccessibleName(PortLabel->text());
-    PortLabel->setBuddy(Port);
-    SetMode = new QCheckBox(QStringLiteral("Set AM mode when tuning"), this);
+    labelBox(PortLabel, Port);
+    SetMode = new QCheckBox(QStringLiteral("Set &AM mode when tuning"), this);
     SetMode->setObjectName(QStringLiteral("SetMode"));
-    Test = makeButton(QStringLiteral("Test"), QStringLiteral("Test"), this);
+    Test = makeButton(QStringLiteral("Test"), QStringLiteral("&Test"), this);
     TestResult = makeLabel(QStringLiteral("TestResult"), QString(), this);
     TestResult->setMinimumWidth(320);
     TestResult->setWordWrap(true);
     TestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Close = makeButton(QStringLiteral("Close"), QStringLiteral("Close"), this);
+    Close = makeButton(QStringLiteral("Close"), QStringLiteral("&Close"), this);
     Close->setDefault(true);
 
     auto* address = new QGridLayout;

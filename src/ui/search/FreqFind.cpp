@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "query/Listings.h"
@@ -16,6 +17,7 @@
 #include "store/OleDate.h"
 #include "store/Regional.h"
 #include "ui/common/ListHelpers.h"
+#include "ui/common/Widgets.h"
 #include "ui/radio/RadioFollower.h"
 #include "ui/radio/RadioTuning.h"
 
@@ -27,27 +29,31 @@ FreqFind::FreqFind(const ui::Services& services, QWidget* parent)
       m_services(services)
 {
 
-    Label1 = new QLabel(QStringLiteral("Frequency to search"), this);
+    Label1 = new QLabel(QStringLiteral("&Frequency to search"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     FreqBox = new QLineEdit(this);
     FreqBox->setObjectName(QStringLiteral("FreqBox"));
     FreqBox->setMaxLength(5);
-    FreqBox->setAccessibleName(Label1->text());
-    Label1->setBuddy(FreqBox);
+    labelBox(Label1, FreqBox);
     Label2 = new QLabel(QStringLiteral("kHz"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Find = new QPushButton(QStringLiteral("Find"), this);
+    Find = new QPushButton(QStringLiteral("F&ind"), this);
     Find->setObjectName(QStringLiteral("Find"));
     Find->setDefault(true);
-    Label4 = new QLabel(QStringLiteral("Stations found"), this);
+    Label4 = new QLabel(QStringLiteral("&Stations found"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     StationBox = new QListWidget(this);
     StationBox->setObjectName(QStringLiteral("StationBox"));
     StationBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    StationBox->setAccessibleName(Label4->text());
-    Label4->setBuddy(StationBox);
-    // Room for a 110-character line.
-    StationBox->setMinimumSize(StationBox->fontMetrics().averageCharWidth() * 96, 180);
+    labelBox(Label4, StationBox);
+    // Fixed pitch, so that " at " and the times stand at one place on every
+    // line, with room for a whole 110-character line.
+    StationBox->setFont(fixedPitchFont());
+    hideTrailingBlanks(StationBox);
+    StationBox->setMinimumSize(
+        QFontMetrics(StationBox->font()).horizontalAdvance(QString(110, u'0')) +
+            2 * StationBox->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8,
+        180);
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);
@@ -65,7 +71,7 @@ FreqFind::FreqFind(const ui::Services& services, QWidget* parent)
     layout->addWidget(StationBox);
 
     // Following the radio: what is on the frequency the receiver is tuned to.
-    FollowRadio = new QCheckBox(QStringLiteral("Follow the radio"), this);
+    FollowRadio = new QCheckBox(QStringLiteral("Follow the &radio"), this);
     FollowRadio->setObjectName(QStringLiteral("FollowRadio"));
     RadioStatus = new QLabel(this);
     RadioStatus->setObjectName(QStringLiteral("RadioStatus"));

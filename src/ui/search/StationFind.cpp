@@ -46,6 +46,23 @@ QPushButton* makeHiddenButton(const QString& name, const QString& caption, QWidg
     return button;
 }
 
+// The hour buttons' colours, whatever the desktop's palette: light grey (192,
+// 192, 192), a lit hour's caption black, an unlit one's a disabled grey, so that
+// lit and unlit hours tell apart at a glance in a dark palette too.
+QPalette hourButtonPalette()
+{
+    const QColor lightGrey(192, 192, 192);
+    QPalette palette(lightGrey); // bevels and window from the grey, not from the desktop
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Button, lightGrey);
+        palette.setColor(group, QPalette::Window, lightGrey);
+        palette.setColor(group, QPalette::ButtonText,
+                         group == QPalette::Disabled ? QColor(128, 128, 128) : QColor(Qt::black));
+    }
+    return palette;
+}
+
 } // namespace
 
 StationFind::StationFind(const ui::Services& services, QWidget* parent)
@@ -55,25 +72,20 @@ StationFind::StationFind(const ui::Services& services, QWidget* parent)
 {
     m_readErrors = new ReadErrorNotice(m_services.prompt, this);
 
-    Label1 = new QLabel(QStringLiteral("Name of the station"), this);
+    Label1 = new QLabel(QStringLiteral("&Name of the station"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     StationN = new QComboBox(this);
     StationN->setObjectName(QStringLiteral("StationN"));
     StationN->setEditable(false);
     StationN->setMinimumContentsLength(40);
     StationN->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    StationN->setAccessibleName(Label1->text());
-    Label1->setBuddy(StationN);
+    labelBox(Label1, StationN);
     StationN->installEventFilter(this);
 
-    // The hour buttons: light grey, captions in the window-text colour, at
-    // most one pressed.
+    // The hour buttons: light grey, at most one pressed.
     m_hourGroup = new QButtonGroup(this);
     m_hourGroup->setExclusive(true);
-    QPalette hourPalette = palette();
-    hourPalette.setColor(QPalette::Button, QColor(192, 192, 192));
-    hourPalette.setColor(QPalette::Window, QColor(192, 192, 192));
-    hourPalette.setColor(QPalette::ButtonText, palette().color(QPalette::WindowText));
+    const QPalette hourPalette = hourButtonPalette();
     const int hourWidth = fontMetrics().horizontalAdvance(QStringLiteral("00")) +
                           2 * style()->pixelMetric(QStyle::PM_ButtonMargin) + 6;
     for (int hour = 0; hour < HourCount; ++hour) {
@@ -93,6 +105,7 @@ StationFind::StationFind(const ui::Services& services, QWidget* parent)
     ListFreqq->setObjectName(QStringLiteral("ListFreqq"));
     ListFreqq->setSelectionMode(QAbstractItemView::SingleSelection);
     ListFreqq->setFont(fixedPitchFont());
+    hideTrailingBlanks(ListFreqq);
     // One line height for all: the list lays out thousands of lines at once.
     ListFreqq->setUniformItemSizes(true);
     ListFreqq->setAccessibleName(QStringLiteral("Schedules in the chosen hour"));
@@ -102,7 +115,7 @@ StationFind::StationFind(const ui::Services& services, QWidget* parent)
             2 * ListFreqq->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4,
         200);
 
-    Find = new QPushButton(QStringLiteral("Find"), this);
+    Find = new QPushButton(QStringLiteral("&Find"), this);
     Find->setObjectName(QStringLiteral("Find"));
     Find->setDefault(true);
     Command1 =

@@ -40,6 +40,10 @@ QFrame* makeLine(const QString& name, const QColor& colour, int height, QWidget*
     return line;
 }
 
+// The window's size in the original arrangement (5730 by 3870 twips), taken
+// as its least size.
+const QSize MinimumSize(382, 258);
+
 } // namespace
 
 frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
@@ -54,6 +58,7 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
                            : QApplication::windowIcon();
     picIcon->setPixmap(icon.pixmap(36, 36));
     picIcon->setFixedSize(36, 36);
+    picIcon->setAccessibleName(QStringLiteral("Kelvoran icon"));
     setWindowIcon(icon);
 
     lblTitle = new QLabel(QStringLiteral("Kelvoran\nShort-wave broadcast schedules"), this);
@@ -71,17 +76,17 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
     lblDataFolder = new QLabel(this);
     lblDataFolder->setObjectName(QStringLiteral("lblDataFolder"));
     lblDataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // At least as wide as the title's place; a longer line widens the window
+    // rather than wrapping.
     for (QLabel* label : {lblTitle, lblVersion, DatFile, lblDataFolder})
-        label->setFixedWidth(259);
-    DatFile->setWordWrap(true);
-    lblDataFolder->setWordWrap(true);
+        label->setMinimumWidth(259);
 
     Line1_0 = makeLine(QStringLiteral("Line1(0)"), QColor(128, 128, 128), 1, this);
     Line1_1 = makeLine(QStringLiteral("Line1(1)"), Qt::white, 2, this);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdSysInfo = new QPushButton(QStringLiteral("WebSite"), this);
+    cmdSysInfo = new QPushButton(QStringLiteral("&WebSite"), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     // OK is the cancel button: Esc presses it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -99,14 +104,22 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
     top->addLayout(texts);
 
     auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(6); // the outer layout has none, so that the two lines meet
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdSysInfo);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addLayout(buttons);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window is at least 382 by 258 pixels, larger where its lines need it;
+    // room above the separator goes to the texts.
+    auto* frame = new QHBoxLayout(this);
+    frame->setSizeConstraint(QLayout::SetFixedSize);
+    const QMargins margins = frame->contentsMargins();
+    frame->addStrut(MinimumSize.height() - margins.top() - margins.bottom());
+    auto* layout = new QVBoxLayout;
+    frame->addLayout(layout);
+    layout->addStrut(MinimumSize.width() - margins.left() - margins.right());
     layout->addLayout(top);
     layout->addSpacing(24);
     layout->setSpacing(0);

@@ -15,6 +15,7 @@
 #include "store/ScheduleStore.h"
 #include "store/UtcSetting.h"
 #include "ui/common/PromptService.h"
+#include "ui/common/Widgets.h"
 #include "ui/main/Menu.h"
 #include "ui/setup/InstallFiles.h"
 
@@ -27,7 +28,7 @@ frmSetUTC::frmSetUTC(const ui::Services& services, QWidget* parent)
 
     Label1 = new QLabel(
         QStringLiteral(
-            "Please enter in the box the number of hours to add to the current time to "
+            "Please enter in the &box the number of hours to add to the current time to "
             "obtain the UTC. For example, if you are in Madagascar, you have to decrease "
             "the local time of 3 hours to obtain the UTC, so you would enter \"-3\"."),
         this);
@@ -40,16 +41,15 @@ frmSetUTC::frmSetUTC(const ui::Services& services, QWidget* parent)
     txtUTC->setMaxLength(3);
     txtUTC->setAlignment(Qt::AlignCenter);
     txtUTC->setFixedWidth(txtUTC->fontMetrics().horizontalAdvance(QStringLiteral("-000")) + 16);
-    txtUTC->setAccessibleName(QStringLiteral("Number of hours to add to the current time"));
     Label1->setBuddy(txtUTC);
+    txtUTC->setAccessibleName(QStringLiteral("Number of hours to add to the current time"));
     Label2 = new QLabel(
-        QStringLiteral("Please enter the name of the directory to install Kelvoran"), this);
+        QStringLiteral("Please enter the name of the &directory to install Kelvoran"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     txtPath = new QLineEdit(install::defaultFolder(), this);
     txtPath->setObjectName(QStringLiteral("txtPath"));
-    txtPath->setAccessibleName(Label2->text());
-    Label2->setBuddy(txtPath);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    labelBox(Label2, txtPath);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
 
