@@ -102,7 +102,7 @@ void measure(int count)
     const store::Regional regional;
     store::QSettingsUtcSetting setting(dir.filePath(QStringLiteral("settings.ini")));
     ui::MessageBoxPrompt prompt;
-    const ui::Services services{store, clock, regional, setting, prompt, dir.path()};
+    const ui::Services services{store, clock, regional, setting, prompt, dir.path(), nullptr};
 
     std::unique_ptr<ui::StationFind> window;
     const double load = medianMs([&] {

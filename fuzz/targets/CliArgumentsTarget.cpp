@@ -1,5 +1,6 @@
 // The command line's words: the argument reader and every command of the
-// table but import (which reads a file the words name), on a small data file
+// table but import (which reads a file the words name) and update (which
+// downloads), on a small data file
 // that the writing commands may change.
 
 #include <QDir>
@@ -62,7 +63,7 @@ int fuzzCliArguments(const std::uint8_t* data, std::size_t size)
     if (finished != arguments.ok() || (!finished && arguments.error().isEmpty()))
         propertyFailed("finish", arguments.error());
 
-    if (words.isEmpty() || words.first() == u"import")
+    if (words.isEmpty() || words.first() == u"import" || words.first() == u"update")
         return 0;
     const QString folder = scratchFolder() + QStringLiteral("/cli");
     QDir().mkpath(folder);

@@ -9,6 +9,7 @@
 #include "store/Clock.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
+#include "store/Settings.h"
 #include "store/UtcSetting.h"
 #include "store/WriterLock.h"
 #include "ui/common/PromptService.h"
@@ -51,7 +52,9 @@ int main(int argc, char* argv[])
     store::SystemClock clock;
     const store::Regional regional(QLocale::system());
     store::QSettingsUtcSetting utcSetting;
-    const ui::Services services{scheduleStore, clock, regional, utcSetting, prompt, programFolder};
+    store::UserSettings settings;
+    const ui::Services services{scheduleStore, clock,         regional, utcSetting,
+                                prompt,        programFolder, &settings};
 
     ui::Menu::load(services);
     // Neither the main window nor the set-up window is open: the data file

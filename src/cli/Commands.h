@@ -26,6 +26,7 @@ enum ExitCode
     ExitFailed = 1,       // the command ran and was refused (a write that failed)
     ExitBadArguments = 2, // one line on stderr naming what is wrong
     ExitDataFile = 3,     // the data file cannot be read (or written)
+    ExitDownload = 5,     // the schedule could not be downloaded
 };
 
 // What every command is handed.

@@ -349,56 +349,72 @@ QJsonObject ImportSummary::toJson() const
     };
 }
 
+store::Outcome checkHeader(const QByteArray& fileBytes)
+{
+    const qsizetype firstLineEnd = fileBytes.indexOf('\n');
+    return RowReader(firstLineEnd < 0 ? fileBytes : fileBytes.left(firstLineEnd)).readHeader();
+}
+
+namespace {
+
+ImportRun failed(ImportRun::Failure failure, const QString& message)
+{
+    ImportRun run;
+    run.failure = failure;
+    run.message = message;
+    return run;
+}
+
+} // namespace
+
+ImportRun importInto(store::ScheduleStore& scheduleStore, const QByteArray& fileBytes,
+                     const QString& source, const ImportOptions& options, bool dryRun)
+{
+    EibiImport eibiImport(options);
+    if (const store::Outcome scanned = scheduleStore.scanRecords(
+            [&eibiImport](const store::ScheduleRecord& r) { eibiImport.addExisting(r); });
+        !scanned)
+        return failed(ImportRun::Failure::DataFile, scanned.message());
+    if (const store::Outcome read = eibiImport.read(fileBytes); !read)
+        return failed(ImportRun::Failure::Input, source + QStringLiteral(": ") + read.message());
+    if (!dryRun && !eibiImport.records().empty()) {
+        if (const store::Outcome written = scheduleStore.appendRecords(eibiImport.records());
+            !written)
+            return failed(ImportRun::Failure::DataFile, written.message());
+    }
+    ImportRun run;
+    run.summary = eibiImport.summary();
+    run.summary.dryRun = dryRun;
+    return run;
+}
+
 ImportRun importFile(const QString& csvPath, const QString& dataFolder,
                      const ImportOptions& options, bool dryRun)
 {
-    ImportRun run;
-    const auto fail = [&run](ImportRun::Failure failure, const QString& message) {
-        run.failure = failure;
-        run.message = message;
-        return run;
-    };
-
     QFile csv(csvPath);
     if (!csv.open(QIODevice::ReadOnly))
-        return fail(ImportRun::Failure::Input,
-                    QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()));
+        return failed(ImportRun::Failure::Input,
+                      QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()));
     const QByteArray bytes = csv.readAll();
     if (csv.error() != QFileDevice::NoError)
-        return fail(ImportRun::Failure::Input,
-                    QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()));
+        return failed(ImportRun::Failure::Input,
+                      QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()));
     // The header first, so that a file of another kind leaves the data folder alone.
-    const qsizetype firstLineEnd = bytes.indexOf('\n');
-    if (const store::Outcome header =
-            RowReader(firstLineEnd < 0 ? bytes : bytes.left(firstLineEnd)).readHeader();
-        !header)
-        return fail(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + header.message());
+    if (const store::Outcome header = checkHeader(bytes); !header)
+        return failed(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + header.message());
 
     store::WriterLock lock(dataFolder);
     if (!dryRun && !lock.tryLock())
-        return fail(ImportRun::Failure::Locked,
-                    QStringLiteral("the data folder %1 is in use by Kelvoran or another import; "
-                                   "close the program and try again")
-                        .arg(dataFolder));
+        return failed(ImportRun::Failure::Locked,
+                      QStringLiteral("the data folder %1 is in use by Kelvoran or another import; "
+                                     "close the program and try again")
+                          .arg(dataFolder));
     store::ScheduleStore scheduleStore(dataFolder);
     const store::Outcome opened = scheduleStore.open(
         dryRun ? store::ScheduleStore::Mode::ReadOnly : store::ScheduleStore::Mode::ReadWrite);
     if (!opened)
-        return fail(ImportRun::Failure::DataFile, opened.message());
-
-    EibiImport eibiImport(options);
-    scheduleStore.scanRecords(
-        [&eibiImport](const store::ScheduleRecord& r) { eibiImport.addExisting(r); });
-    if (const store::Outcome read = eibiImport.read(bytes); !read)
-        return fail(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + read.message());
-    if (!dryRun && !eibiImport.records().empty()) {
-        if (const store::Outcome written = scheduleStore.appendRecords(eibiImport.records());
-            !written)
-            return fail(ImportRun::Failure::DataFile, written.message());
-    }
-    run.summary = eibiImport.summary();
-    run.summary.dryRun = dryRun;
-    return run;
+        return failed(ImportRun::Failure::DataFile, opened.message());
+    return importInto(scheduleStore, bytes, csvPath, options, dryRun);
 }
 
 } // namespace eibi

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include "Settings.h"
+
 namespace store {
 
 const QString UtcSetting::NotSet = QStringLiteral("99");
@@ -10,15 +12,10 @@ namespace {
 const QString Key = QStringLiteral("TimeSet/UTC");
 }
 
-QSettingsUtcSetting::QSettingsUtcSetting()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("Kelvoran"),
-                                             QStringLiteral("Kelvoran")))
-{
-}
+QSettingsUtcSetting::QSettingsUtcSetting() : m_settings(UserSettings::open()) {}
 
 QSettingsUtcSetting::QSettingsUtcSetting(const QString& iniFile)
-    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
+    : m_settings(UserSettings::open(iniFile))
 {
 }
 

@@ -47,7 +47,7 @@ struct SearchFixture
     store::Regional regional{QLocale(QLocale::English, QLocale::UnitedKingdom)};
     store::QSettingsUtcSetting setting{dir.filePath(QStringLiteral("settings.ini"))};
     RecordingPrompt prompt;
-    ui::Services services{store, clock, regional, setting, prompt, dir.path()};
+    ui::Services services{store, clock, regional, setting, prompt, dir.path(), nullptr};
 };
 
 // A record valid over a long period on every day, in French.

@@ -22,6 +22,7 @@ public:
     {
         Ok,
         OkCancel,
+        YesNo, // answered Ok for Yes, Cancel for No
     };
     enum class Answer
     {

@@ -6,6 +6,7 @@ namespace store {
 class Clock;
 class Regional;
 class ScheduleStore;
+class Settings;
 class UtcSetting;
 } // namespace store
 
@@ -21,7 +22,8 @@ struct Services
     const store::Regional& regional;
     store::UtcSetting& utcSetting;
     PromptService& prompt;
-    QString programFolder; // the folder the program runs from
+    QString programFolder;               // the folder the program runs from
+    store::Settings* settings = nullptr; // the other settings ("Schedules/..."); none: not kept
 };
 
 } // namespace ui

@@ -17,6 +17,7 @@
 #include "ui/common/PromptService.h"
 #include "ui/edit/AddRecord.h"
 #include "ui/edit/Modifier.h"
+#include "ui/import/ImportWindow.h"
 
 namespace ui {
 
@@ -51,6 +52,7 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     Command3 = button("Command3", "Change");
     Command6 = button("Command6", "Delete");
     Command1 = button("Command1", "Add");
+    cmdImport = button("cmdImport", "Import...");
     Command7->setDefault(true);
 
     mnuListRec = new QMenu(QStringLiteral("mnuListRec"), this);
@@ -68,7 +70,7 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     stationRow->addWidget(Label1);
     stationRow->addWidget(RadioName, 1);
     auto* buttonRow = new QHBoxLayout;
-    for (QPushButton* b : {Command7, Command3, Command6, Command1})
+    for (QPushButton* b : {Command7, Command3, Command6, Command1, cmdImport})
         buttonRow->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(stationRow);
@@ -81,6 +83,7 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(cmdImport, &QPushButton::clicked, this, [this] { openImport(); });
     connect(mnuChange, &QAction::triggered, this, [this] { mnuChange_Click(); });
     connect(mnuDelete, &QAction::triggered, this, [this] { mnuDelete_Click(); });
     connect(mnuAdd, &QAction::triggered, this, [this] { mnuAdd_Click(); });
@@ -108,6 +111,15 @@ void ChgRecord::FillRecordList()
         auto* item = new QListWidgetItem(line.line, ListRecord);
         item->setData(Qt::UserRole, line.recordNo);
     }
+}
+
+void ChgRecord::ReloadStations()
+{
+    const QString shown = RadioName->currentText();
+    RadioName->clear();
+    RadioName->addItems(query::scheduleListStations(m_services.store));
+    RadioName->setCurrentIndex(qMax(0, RadioName->findText(shown)));
+    FillRecordList();
 }
 
 void ChgRecord::ChangeSelected()
@@ -227,6 +239,17 @@ void ChgRecord::openAddRecord()
 {
     setEnabled(false);
     auto* window = new AddRecord(m_services, this);
+    window->show();
+}
+
+void ChgRecord::openImport()
+{
+    setEnabled(false);
+    QPointer<ChgRecord> self(this);
+    auto* window = new ImportWindow(m_services, this, [self] {
+        if (self)
+            self->ReloadStations();
+    });
     window->show();
 }
 

@@ -25,6 +25,9 @@ public:
     void ChangeSelected();
     // Deletes the records of all selected lines, then rebuilds the list.
     void DeleteSelected();
+    // Builds the station box again (keeping the station shown when it is still
+    // there) and the list: after an import.
+    void ReloadStations();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +48,7 @@ private:
     void confirmAndDelete();
     void openModifier();
     void openAddRecord();
+    void openImport();
 
     Services m_services;
 
@@ -55,6 +59,7 @@ private:
     QPushButton* Command3 = nullptr;
     QPushButton* Command6 = nullptr;
     QPushButton* Command1 = nullptr;
+    QPushButton* cmdImport = nullptr;
     QMenu* mnuListRec = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "download/ScheduleUpdate.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/PromptService.h"
@@ -68,7 +69,9 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     DatFile = new QLabel(this);
     DatFile->setObjectName(QStringLiteral("DatFile"));
-    for (QLabel* label : {lblTitle, lblVersion, DatFile})
+    lblSchedules = new QLabel(this);
+    lblSchedules->setObjectName(QStringLiteral("lblSchedules"));
+    for (QLabel* label : {lblTitle, lblVersion, DatFile, lblSchedules})
         label->setFixedWidth(259);
     DatFile->setWordWrap(true);
 
@@ -87,6 +90,7 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
     texts->addWidget(lblTitle);
     texts->addWidget(lblVersion);
     texts->addWidget(DatFile);
+    texts->addWidget(lblSchedules);
     texts->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addWidget(picIcon, 0, Qt::AlignTop);
@@ -125,6 +129,10 @@ void frmAbout::Form_Load()
                      (changed.isValid()
                           ? m_services.regional.locale().toString(changed, QLocale::ShortFormat)
                           : QStringLiteral("unknown")));
+
+    const QString update = m_services.settings ? eibi::updateLine(*m_services.settings) : QString();
+    lblSchedules->setText(update);
+    lblSchedules->setVisible(!update.isEmpty());
 
     lblVersion->setText(
         versionLine(KELVORAN_VERSION_MAJOR, KELVORAN_VERSION_MINOR, KELVORAN_VERSION_PATCH));

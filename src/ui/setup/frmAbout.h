@@ -39,6 +39,7 @@ private:
     QLabel* lblTitle = nullptr;
     QLabel* lblVersion = nullptr;
     QLabel* DatFile = nullptr;
+    QLabel* lblSchedules = nullptr; // the last schedule update, when there is one
     QFrame* Line1_0 = nullptr;
     QFrame* Line1_1 = nullptr;
     QPushButton* cmdOK = nullptr;

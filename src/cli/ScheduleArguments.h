@@ -1,0 +1,28 @@
+#pragma once
+
+// What the import and update commands share: reading the languages, and
+// reporting how an import into the data folder failed.
+
+#include <QString>
+
+#include "import/EibiImport.h"
+
+namespace cli {
+
+struct CliContext;
+
+// Exit code when another writer (the running program) holds the data folder,
+// as for the other writing commands.
+constexpr int ExitBusy = 4;
+
+// "fr,en" into the options' languages; an empty text, else what is wrong.
+QString readLanguages(const QString& list, eibi::ImportOptions& options);
+
+// Prints an import's failure on stderr and gives its exit code; ExitOk for none.
+int reportImportFailure(CliContext& context, const eibi::ImportRun& run);
+
+// Prints the refusal of a write while the program (or another write) holds the
+// data folder, and gives ExitBusy.
+int reportBusy(CliContext& context);
+
+} // namespace cli
