@@ -9,6 +9,7 @@
 
 namespace cli {
 
+class Arguments;
 struct CliContext;
 
 // Exit code when another writer (the running program) holds the data folder,
@@ -20,6 +21,9 @@ QString readLanguages(const QString& list, eibi::ImportOptions& options);
 
 // Prints an import's failure on stderr and gives its exit code; ExitOk for none.
 int reportImportFailure(CliContext& context, const eibi::ImportRun& run);
+
+// "update N ...": a record changed (WriteCommands.cpp).
+int runRecordUpdate(CliContext& context, Arguments& arguments);
 
 // Prints the refusal of a write while the program (or another write) holds the
 // data folder, and gives ExitBusy.

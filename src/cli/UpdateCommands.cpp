@@ -47,7 +47,7 @@ QString removedLine(int removed, QDate before, bool dryRun)
         .arg(before.toString(Qt::ISODate));
 }
 
-int runUpdate(CliContext& context, Arguments& arguments)
+int runSeasonUpdate(CliContext& context, Arguments& arguments)
 {
     const std::optional<QString> seasonName = arguments.value(QStringLiteral("--season"));
     const std::optional<QString> source = arguments.value(QStringLiteral("--source"));
@@ -147,12 +147,21 @@ int runRemoveExpired(CliContext& context, Arguments& arguments)
     return ExitOk;
 }
 
+// One name, two commands: a record number changes that record, else the
+// current season is downloaded (its options take no number).
+int runUpdate(CliContext& context, Arguments& arguments)
+{
+    return arguments.hasWholeNumberWord() ? runRecordUpdate(context, arguments)
+                                          : runSeasonUpdate(context, arguments);
+}
+
 } // namespace
 
 static const Registration registerUpdate{
     QStringLiteral("update"), runUpdate,
-    QStringLiteral("[--season S] [--source URL] [--languages fr,en] [--dry-run] "
-                   "[--remove-expired]")};
+    QStringLiteral("N [any option of add]  (the fields not given are kept)\n"
+                   "  update [--season S] [--source URL] [--languages fr,en] [--dry-run] "
+                   "[--remove-expired]  (the current EiBi season downloaded and imported)")};
 static const Registration registerRemoveExpired{QStringLiteral("remove-expired"), runRemoveExpired,
                                                 QStringLiteral("[--before YYYY-MM-DD]")};
 

@@ -329,9 +329,12 @@ static const Registration registerAdd{
     QStringLiteral("--station S --lang fr|en --from DATE --until DATE [--days SMTWTFS] --freq KHZ "
                    "--start HH:MM --end HH:MM [--programme P] [--zone Z]  (exit 4: the program "
                    "is running)")};
-static const Registration registerUpdate{
-    QStringLiteral("update"), runUpdate,
-    QStringLiteral("N [any option of add]  (the fields not given are kept)")};
+// "update" is registered with the schedule update (UpdateCommands.cpp), which
+// hands a record number over to this one.
+int runRecordUpdate(CliContext& context, Arguments& arguments)
+{
+    return runUpdate(context, arguments);
+}
 static const Registration registerDelete{
     QStringLiteral("delete"), runDelete,
     QStringLiteral("N [N ...]  (numbers as before the command; one rewrite)")};
