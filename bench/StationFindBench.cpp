@@ -104,7 +104,8 @@ void measure(int count)
     store::QSettingsUtcSetting setting(dir.filePath(QStringLiteral("settings.ini")));
     ui::MessageBoxPrompt prompt;
     store::WriterLock writerLock;
-    const ui::Services services{store, writerLock, clock, regional, setting, prompt, dir.path()};
+    const ui::Services services{store,  writerLock, clock,   regional, setting,
+                                prompt, dir.path(), nullptr, nullptr};
 
     std::unique_ptr<ui::StationFind> window;
     const double load = medianMs([&] {

@@ -1,6 +1,7 @@
 // The command line's words: the argument reader and every command of the
-// table but import (which reads a file the words name) and the radio commands
-// (which talk to a radio over the network), on a small data file
+// table but import (which reads a file the words name), update (which
+// downloads) and the radio commands (which talk to a radio over the network),
+// on a small data file
 // that the writing commands may change.
 
 #include <QDir>
@@ -63,9 +64,10 @@ int fuzzCliArguments(const std::uint8_t* data, std::size_t size)
     if (finished != arguments.ok() || (!finished && arguments.error().isEmpty()))
         propertyFailed("finish", arguments.error());
 
-    // import reads a file the words name; tune and radio talk to a radio.
-    static const QStringList skipped{QStringLiteral("import"), QStringLiteral("tune"),
-                                     QStringLiteral("radio")};
+    // import reads a file the words name; update downloads; tune and radio
+    // talk to a radio.
+    static const QStringList skipped{QStringLiteral("import"), QStringLiteral("update"),
+                                     QStringLiteral("tune"), QStringLiteral("radio")};
     if (words.isEmpty() || skipped.contains(words.first()))
         return 0;
     const QString folder = scratchFolder() + QStringLiteral("/cli");

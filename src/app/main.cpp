@@ -12,6 +12,7 @@
 #include "store/Clock.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
+#include "store/Settings.h"
 #include "store/UtcSetting.h"
 #include "store/WriterLock.h"
 #include "ui/common/PromptService.h"
@@ -63,8 +64,9 @@ int main(int argc, char* argv[])
     const store::Regional regional(QLocale::system());
     store::QSettingsUtcSetting utcSetting;
     radio::QSettingsRadioSettings radioSettings;
-    const ui::Services services{scheduleStore, writerLock, clock,         regional,
-                                utcSetting,    prompt,     programFolder, &radioSettings};
+    store::UserSettings settings;
+    const ui::Services services{scheduleStore, writerLock,    clock,          regional, utcSetting,
+                                prompt,        programFolder, &radioSettings, &settings};
 
     ui::Menu::load(services);
     // Neither the main window nor the set-up window is open: the data file

@@ -1,5 +1,7 @@
 #include "Arguments.h"
 
+#include <algorithm>
+
 namespace cli {
 
 Arguments::Arguments(QStringList words)
@@ -104,6 +106,14 @@ std::optional<QDate> Arguments::dateValue(const QString& name, QDate fallback)
         return std::nullopt;
     }
     return date;
+}
+
+bool Arguments::hasWholeNumberWord() const
+{
+    return std::any_of(m_words.begin(), m_words.end(), [](const Word& word) {
+        return !word.taken && !word.text.isEmpty() &&
+               std::all_of(word.text.begin(), word.text.end(), [](QChar c) { return c.isDigit(); });
+    });
 }
 
 std::optional<int> Arguments::wholeNumber(const QString& text, int min, int max)

@@ -33,6 +33,9 @@ public:
     // The next positional argument, or nullopt when there is none (no error).
     std::optional<QString> optionalPositional();
 
+    // Whether a word not yet taken is a whole number ("12"): a record number,
+    // or an option's number value.
+    bool hasWholeNumberWord() const;
     // Typed readings of an option's value. Absent: `fallback` (nullopt when none
     // is given). Present but unreadable: an error naming the option and the form.
     std::optional<QDate> dateValue(const QString& name, QDate fallback = QDate()); // yyyy-MM-dd

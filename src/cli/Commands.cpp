@@ -76,6 +76,17 @@ int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
     return ExitDataFile;
 }
 
+int lockRefused(CliContext& context, const store::Outcome& locked)
+{
+    context.err << "kelvoran-cli: " << locked.message();
+    if (locked.busy()) {
+        context.err << " Close it and try again; nothing written" << Qt::endl;
+        return ExitBusy;
+    }
+    context.err << "; nothing written" << Qt::endl;
+    return ExitDataFile;
+}
+
 QString withoutTrailingBlanks(const QString& text)
 {
     qsizetype end = text.size();

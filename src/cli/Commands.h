@@ -26,8 +26,8 @@ enum ExitCode
     ExitFailed = 1,       // the command ran and was refused (a write that failed)
     ExitBadArguments = 2, // one line on stderr naming what is wrong
     ExitDataFile = 3,     // the data file cannot be read (or written)
-    // 4: the program holds the data folder (the writing commands)
-    ExitDownload = 5,     // the download failed
+    ExitBusy = 4,         // the program holds the data file: nothing written
+    ExitDownload = 5,     // the schedule could not be downloaded
     ExitRadio = 6,        // the radio could not be reached or refused
     ExitOutput = 7,       // the output could not be written; the command itself was done
 };
@@ -82,6 +82,10 @@ int badArguments(CliContext& context, const QString& message);
 // file reads as empty and nothing is created.
 int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
               store::ScheduleStore::Mode mode);
+
+// A writer lock that was refused: the reason on stderr; ExitBusy when another
+// program holds it, ExitDataFile when the lock file cannot be made.
+int lockRefused(CliContext& context, const store::Outcome& locked);
 
 // Text output: each line without its trailing blanks.
 void printLines(CliContext& context, const QStringList& lines);

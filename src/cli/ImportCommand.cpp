@@ -4,15 +4,48 @@
 
 #include "Arguments.h"
 #include "Commands.h"
+#include "ScheduleArguments.h"
 #include "import/EibiImport.h"
 
 namespace cli {
 
-namespace {
+QString readLanguages(const QString& list, eibi::ImportOptions& options)
+{
+    options.french = false;
+    options.english = false;
+    for (const QString& language : list.split(u',')) {
+        if (language.trimmed() == u"fr")
+            options.french = true;
+        else if (language.trimmed() == u"en")
+            options.english = true;
+        else
+            return QStringLiteral("--languages: \"%1\" is neither fr nor en").arg(language);
+    }
+    return QString();
+}
 
-// Exit code when another writer (the running program) holds the data folder,
-// as for the other writing commands.
-constexpr int ExitBusy = 4;
+int reportImportFailure(CliContext& context, const eibi::ImportRun& run)
+{
+    switch (run.failure) {
+    case eibi::ImportRun::Failure::None:
+        break;
+    case eibi::ImportRun::Failure::Input:
+        context.err << "kelvoran-cli: " << run.message << "; nothing written" << Qt::endl;
+        return ExitFailed;
+    case eibi::ImportRun::Failure::Locked:
+        return lockRefused(context,
+                           store::Outcome::failure(run.message, store::Outcome::Kind::Busy));
+    case eibi::ImportRun::Failure::DataFile:
+        context.err << "kelvoran-cli: " << run.message << Qt::endl;
+        return ExitDataFile;
+    case eibi::ImportRun::Failure::Write:
+        context.err << "kelvoran-cli: " << run.message << "; nothing written" << Qt::endl;
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+namespace {
 
 int runImport(CliContext& context, Arguments& arguments)
 {
@@ -36,38 +69,13 @@ int runImport(CliContext& context, Arguments& arguments)
 
     eibi::ImportOptions options{*season};
     if (languages) {
-        options.french = false;
-        options.english = false;
-        for (const QString& language : languages->split(u',')) {
-            if (language.trimmed() == u"fr")
-                options.french = true;
-            else if (language.trimmed() == u"en")
-                options.english = true;
-            else
-                return badArguments(
-                    context,
-                    QStringLiteral("--languages: \"%1\" is neither fr nor en").arg(language));
-        }
+        if (const QString wrong = readLanguages(*languages, options); !wrong.isEmpty())
+            return badArguments(context, wrong);
     }
 
     const eibi::ImportRun run = eibi::importFile(*file, context.dataDir, options, dryRun);
-    switch (run.failure) {
-    case eibi::ImportRun::Failure::None:
-        break;
-    case eibi::ImportRun::Failure::Input:
-        context.err << "kelvoran-cli: " << run.message << "; nothing written" << Qt::endl;
-        return ExitFailed;
-    case eibi::ImportRun::Failure::Locked:
-        context.err << "kelvoran-cli: " << run.message << " Close it and try again; nothing written"
-                    << Qt::endl;
-        return ExitBusy;
-    case eibi::ImportRun::Failure::DataFile:
-        context.err << "kelvoran-cli: " << run.message << Qt::endl;
-        return ExitDataFile;
-    case eibi::ImportRun::Failure::Write:
-        context.err << "kelvoran-cli: " << run.message << "; nothing written" << Qt::endl;
-        return ExitFailed;
-    }
+    if (const int failed = reportImportFailure(context, run))
+        return failed;
     if (context.json)
         printJson(context, run.summary.toJson());
     else

@@ -27,9 +27,6 @@ namespace {
 
 using query::Field;
 
-// Exit code when another writer (the running program) holds the data folder.
-constexpr int ExitBusy = 4;
-
 // The longest programme and zone texts the editing windows' boxes take.
 constexpr int ProgrammeLength = 50;
 constexpr int ZoneLength = 30;
@@ -144,15 +141,8 @@ enum class Missing
 int openForWriting(CliContext& context, store::WriterLock& lock, store::ScheduleStore& schedules,
                    Missing missing)
 {
-    if (const store::Outcome locked = lock.tryLock(); !locked) {
-        context.err << "kelvoran-cli: " << locked.message();
-        if (locked.busy()) {
-            context.err << " Close it and try again; nothing written" << Qt::endl;
-            return ExitBusy;
-        }
-        context.err << "; nothing written" << Qt::endl;
-        return ExitDataFile;
-    }
+    if (const store::Outcome locked = lock.tryLock(); !locked)
+        return lockRefused(context, locked);
     const bool absent = !QFileInfo::exists(schedules.dataFilePath());
     return openStore(context, schedules,
                      absent && missing == Missing::NoRecords
@@ -328,9 +318,12 @@ static const Registration registerAdd{
     QStringLiteral("--station S --lang fr|en --from DATE --until DATE [--days SMTWTFS] --freq KHZ "
                    "--start HH:MM --end HH:MM [--programme P] [--zone Z]  (exit 4: the program "
                    "is running)")};
-static const Registration registerUpdate{
-    QStringLiteral("update"), runUpdate,
-    QStringLiteral("N [any option of add]  (the fields not given are kept)")};
+// "update" is registered with the schedule update (UpdateCommands.cpp), which
+// hands a record number over to this one.
+int runRecordUpdate(CliContext& context, Arguments& arguments)
+{
+    return runUpdate(context, arguments);
+}
 static const Registration registerDelete{
     QStringLiteral("delete"), runDelete,
     QStringLiteral("N [N ...]  (numbers as before the command; one rewrite)")};

@@ -370,23 +370,67 @@ QJsonObject ImportSummary::toJson() const
     };
 }
 
+store::Outcome checkHeader(const QByteArray& fileBytes)
+{
+    QBuffer buffer;
+    buffer.setData(fileBytes);
+    buffer.open(QIODevice::ReadOnly);
+    return RowReader(buffer).readHeader();
+}
+
+namespace {
+
+ImportRun failed(ImportRun::Failure failure, const QString& message)
+{
+    ImportRun run;
+    run.failure = failure;
+    run.message = message;
+    return run;
+}
+
+// Reads the rows with `readRows` against what the store holds, then appends
+// what is new in one write.
+template <typename ReadRows>
+ImportRun importRows(store::ScheduleStore& scheduleStore, const QString& source,
+                     const ImportOptions& options, bool dryRun, ReadRows readRows)
+{
+    EibiImport eibiImport(options);
+    if (const store::Outcome scanned = scheduleStore.scanRecords(
+            [&eibiImport](const store::ScheduleRecord& r) { eibiImport.addExisting(r); });
+        !scanned)
+        return failed(ImportRun::Failure::DataFile, scanned.message());
+    if (const store::Outcome read = readRows(eibiImport); !read)
+        return failed(ImportRun::Failure::Input, source + QStringLiteral(": ") + read.message());
+    if (!dryRun && !eibiImport.records().empty()) {
+        if (const store::Outcome written = scheduleStore.appendRecords(eibiImport.records());
+            !written)
+            return failed(ImportRun::Failure::Write, written.message());
+    }
+    ImportRun run;
+    run.summary = eibiImport.summary();
+    run.summary.dryRun = dryRun;
+    return run;
+}
+
+} // namespace
+
+ImportRun importInto(store::ScheduleStore& scheduleStore, const QByteArray& fileBytes,
+                     const QString& source, const ImportOptions& options, bool dryRun)
+{
+    return importRows(scheduleStore, source, options, dryRun,
+                      [&fileBytes](EibiImport& eibiImport) { return eibiImport.read(fileBytes); });
+}
+
 ImportRun importFile(const QString& csvPath, const QString& dataFolder,
                      const ImportOptions& options, bool dryRun)
 {
-    ImportRun run;
-    const auto fail = [&run](ImportRun::Failure failure, const QString& message) {
-        run.failure = failure;
-        run.message = message;
-        return run;
-    };
-
     QFile csv(csvPath);
     const auto unreadable = [&](const QString& why) {
-        return fail(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + why);
+        return failed(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + why);
     };
     if (!csv.open(QIODevice::ReadOnly))
-        return fail(ImportRun::Failure::Input,
-                    QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()));
+        return failed(ImportRun::Failure::Input,
+                      QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()));
     if (!csv.isSequential() && csv.size() > options.limits.fileBytes)
         return unreadable(QStringLiteral("the file is larger than %1 bytes; an EiBi schedule "
                                          "file holds about 1 MB")
@@ -399,30 +443,16 @@ ImportRun importFile(const QString& csvPath, const QString& dataFolder,
     store::WriterLock lock(dataFolder);
     if (!dryRun) {
         if (const store::Outcome locked = lock.tryLock(); !locked)
-            return fail(locked.busy() ? ImportRun::Failure::Locked : ImportRun::Failure::DataFile,
-                        locked.message());
+            return failed(locked.busy() ? ImportRun::Failure::Locked : ImportRun::Failure::DataFile,
+                          locked.message());
     }
     store::ScheduleStore scheduleStore(dataFolder);
     const store::Outcome opened = scheduleStore.open(
         dryRun ? store::ScheduleStore::Mode::ReadOnly : store::ScheduleStore::Mode::ReadWrite);
     if (!opened)
-        return fail(ImportRun::Failure::DataFile, opened.message());
-
-    EibiImport eibiImport(options);
-    if (const store::Outcome scanned = scheduleStore.scanRecords(
-            [&eibiImport](const store::ScheduleRecord& r) { eibiImport.addExisting(r); });
-        !scanned)
-        return fail(ImportRun::Failure::DataFile, scanned.message());
-    if (const store::Outcome read = eibiImport.readRows(reader); !read)
-        return unreadable(read.message());
-    if (!dryRun && !eibiImport.records().empty()) {
-        if (const store::Outcome written = scheduleStore.appendRecords(eibiImport.records());
-            !written)
-            return fail(ImportRun::Failure::Write, written.message());
-    }
-    run.summary = eibiImport.summary();
-    run.summary.dryRun = dryRun;
-    return run;
+        return failed(ImportRun::Failure::DataFile, opened.message());
+    return importRows(scheduleStore, csvPath, options, dryRun,
+                      [&reader](EibiImport& eibiImport) { return eibiImport.readRows(reader); });
 }
 
 } // namespace eibi

@@ -15,6 +15,10 @@
 #include "store/Regional.h"
 #include "store/ScheduleRecord.h"
 
+namespace store {
+class ScheduleStore;
+}
+
 namespace eibi {
 
 struct Row;
@@ -135,6 +139,16 @@ struct ImportRun
     QString message;       // for a failure
     ImportSummary summary; // for a success
 };
+
+// Whether `fileBytes` start with the header line of an EiBi schedule file; the
+// failure names what such a file starts with.
+store::Outcome checkHeader(const QByteArray& fileBytes);
+
+// Imports the bytes of an EiBi schedule file (named `source` in messages) into
+// an open store, all new records in one write; the caller holds the writer
+// lock. A dry run writes nothing.
+ImportRun importInto(store::ScheduleStore& scheduleStore, const QByteArray& fileBytes,
+                     const QString& source, const ImportOptions& options, bool dryRun);
 
 // Imports the EiBi schedule file `csvPath` into the data file of `dataFolder`,
 // holding the folder's writer lock, all new records in one write. A dry run

@@ -39,6 +39,16 @@ std::optional<Season> Season::fromFileName(const QString& path)
     return found;
 }
 
+Season Season::of(QDate day)
+{
+    const int year = day.year();
+    if (day >= lastSunday(year, 10))
+        return Season(false, year);
+    if (day >= lastSunday(year, 3))
+        return Season(true, year);
+    return Season(false, year - 1);
+}
+
 QString Season::name() const
 {
     return QString(QChar(m_summer ? u'A' : u'B')) +

@@ -19,6 +19,10 @@ public:
     static std::optional<Season> fromName(QStringView name);
     // The season named in a file name ("sked-b25.csv" is B25), if any.
     static std::optional<Season> fromFileName(const QString& path);
+    // The season on the air on `day`: A from the last Sunday of March up to the
+    // day before the last Sunday of October, else B, named by the year it
+    // starts in (January up to March's last Sunday is the previous year's B).
+    static Season of(QDate day);
 
     QString name() const;
     bool isSummer() const { return m_summer; }

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include "Settings.h"
+
 namespace store {
 
 const QString UtcSetting::NotSet = QStringLiteral("99");
@@ -11,15 +13,10 @@ const QString Key = QStringLiteral("TimeSet/UTC");
 const QString FolderKey = QStringLiteral("Install/Folder");
 } // namespace
 
-QSettingsUtcSetting::QSettingsUtcSetting()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("Kelvoran"),
-                                             QStringLiteral("Kelvoran")))
-{
-}
+QSettingsUtcSetting::QSettingsUtcSetting() : m_settings(UserSettings::open()) {}
 
 QSettingsUtcSetting::QSettingsUtcSetting(const QString& iniFile)
-    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
+    : m_settings(UserSettings::open(iniFile))
 {
 }
 

@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include "SearchFixture.h"
+#include "download/ScheduleUpdate.h"
+#include "store/Settings.h"
 
 namespace testing {
 
@@ -20,7 +22,13 @@ struct AppFixture
         writeDataFile(dir.path(), records);
         if (!setting.isNull())
             settings.write(setting);
+        // The first-start offer of a download stays out of the way unless a
+        // test asks for it (askAboutSchedules).
+        keyed.setValue(eibi::setting::Declined, eibi::Season::of(Today).name());
     }
+
+    // The main window will offer the download when no schedule is valid today.
+    void askAboutSchedules() { keyed.setValue(eibi::setting::Declined, QString()); }
     ~AppFixture() { closeAllWindows(); }
 
     // Closes and deletes every window the test left open.
@@ -39,8 +47,10 @@ struct AppFixture
     store::Regional regional{QLocale(QLocale::French, QLocale::France)};
     QString settingsFile = dir.filePath(QStringLiteral("settings.ini"));
     store::QSettingsUtcSetting settings{settingsFile};
+    store::UserSettings keyed{settingsFile};
     RecordingPrompt prompt;
-    ui::Services services{store, writerLock, clock, regional, settings, prompt, dir.path()};
+    ui::Services services{store,  writerLock, clock,   regional, settings,
+                          prompt, dir.path(), nullptr, &keyed};
 };
 
 // The open (visible) top-level window of this object name, or null.

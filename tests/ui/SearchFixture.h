@@ -50,7 +50,8 @@ struct SearchFixture
     store::Regional regional{QLocale(QLocale::English, QLocale::UnitedKingdom)};
     store::QSettingsUtcSetting setting{dir.filePath(QStringLiteral("settings.ini"))};
     RecordingPrompt prompt;
-    ui::Services services{store, writerLock, clock, regional, setting, prompt, dir.path()};
+    ui::Services services{store,  writerLock, clock,   regional, setting,
+                          prompt, dir.path(), nullptr, nullptr};
 };
 
 // A record valid over a long period on every day, in French.

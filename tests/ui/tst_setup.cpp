@@ -225,9 +225,9 @@ private Q_SLOTS:
     {
         SetUpFixture fixture;
         RefusingSetting refusing;
-        const ui::Services services{fixture.store,     fixture.writerLock, fixture.clock,
-                                    fixture.regional,  refusing,           fixture.prompt,
-                                    fixture.dir.path()};
+        const ui::Services services{
+            fixture.store,  fixture.writerLock, fixture.clock, fixture.regional, refusing,
+            fixture.prompt, fixture.dir.path(), nullptr,       nullptr};
         QVERIFY(!ui::Menu::load(services));
         auto* setUp = qobject_cast<ui::frmSetUTC*>(shownWindow(QStringLiteral("frmSetUTC")));
         QVERIFY(setUp);

@@ -210,6 +210,14 @@ private:
                                               {u"PortLabel"_qs, u"Port"_qs},
                                               {u"Test"_qs, u"Test"_qs},
                                               {u"Close"_qs, u"Close"_qs}}};
+        QTest::newRow("ImportWindow") << WindowCase{
+            [](AppFixture& f) {
+                return openFrom(openChgRecord(f), u"cmdImport"_qs, u"ImportWindow"_qs);
+            },
+            {},
+            {{u"cmdStart"_qs, u"Start"_qs},
+             {u"cmdCancel"_qs, u"Cancel"_qs},
+             {u"cmdClose"_qs, u"Close"_qs}}};
         QTest::newRow("frmSetUTC")
             << WindowCase{[](AppFixture& f) {
                               f.settings.write(u"99"_qs); // no offset stored: the set-up opens

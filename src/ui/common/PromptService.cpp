@@ -37,7 +37,8 @@ PromptService::Answer MessageBoxPrompt::show(QWidget* parent, const QString& tit
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
-    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    const int answer = box.exec();
+    return answer == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 } // namespace ui

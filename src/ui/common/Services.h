@@ -6,6 +6,7 @@ namespace store {
 class Clock;
 class Regional;
 class ScheduleStore;
+class Settings;
 class UtcSetting;
 class WriterLock;
 } // namespace store
@@ -31,6 +32,7 @@ struct Services
     // The radio's settings; without them no radio is set up and "Radio..."
     // cannot be opened.
     radio::RadioSettings* radio = nullptr;
+    store::Settings* settings = nullptr; // the other settings ("Schedules/..."); none: not kept
 };
 
 } // namespace ui

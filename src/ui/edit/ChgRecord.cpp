@@ -20,6 +20,7 @@
 #include "ui/common/Widgets.h"
 #include "ui/edit/AddRecord.h"
 #include "ui/edit/Modifier.h"
+#include "ui/import/ImportWindow.h"
 #include "ui/radio/RadioTuning.h"
 
 namespace ui {
@@ -57,6 +58,7 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     Command3 = button("Command3", "&Change");
     Command6 = button("Command6", "&Delete");
     Command1 = button("Command1", "&Add");
+    cmdImport = button("cmdImport", "&Import...");
     Command7->setDefault(true);
 
     mnuListRec = new QMenu(QStringLiteral("mnuListRec"), this);
@@ -78,7 +80,7 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     stationRow->addWidget(Label1);
     stationRow->addWidget(RadioName, 1);
     auto* buttonRow = new QHBoxLayout;
-    for (QPushButton* b : {Command7, Command3, Command6, Command1})
+    for (QPushButton* b : {Command7, Command3, Command6, Command1, cmdImport})
         buttonRow->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(stationRow);
@@ -91,6 +93,7 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(cmdImport, &QPushButton::clicked, this, [this] { openImport(); });
     connect(mnuChange, &QAction::triggered, this, [this] { mnuChange_Click(); });
     connect(mnuDelete, &QAction::triggered, this, [this] { mnuDelete_Click(); });
     connect(mnuAdd, &QAction::triggered, this, [this] { mnuAdd_Click(); });
@@ -124,6 +127,15 @@ void ChgRecord::FillRecordList()
         item->setData(Qt::UserRole, line.recordNo);
         RadioTuning::setFrequency(item, line.freq);
     }
+}
+
+void ChgRecord::ReloadStations()
+{
+    const QString shown = RadioName->currentText();
+    RadioName->clear();
+    RadioName->addItems(query::scheduleListStations(m_services.store));
+    RadioName->setCurrentIndex(qMax(0, RadioName->findText(shown)));
+    FillRecordList();
 }
 
 void ChgRecord::ChangeSelected()
@@ -281,6 +293,17 @@ void ChgRecord::openAddRecord()
     setEnabled(false);
     auto* window = new AddRecord(m_services, this);
     placeOffset(window, this);
+    window->show();
+}
+
+void ChgRecord::openImport()
+{
+    setEnabled(false);
+    QPointer<ChgRecord> self(this);
+    auto* window = new ImportWindow(m_services, this, [self] {
+        if (self)
+            self->ReloadStations();
+    });
     window->show();
 }
 

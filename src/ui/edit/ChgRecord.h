@@ -30,6 +30,9 @@ public:
     void ChangeSelected();
     // Deletes the records of all selected lines, then rebuilds the list.
     void DeleteSelected();
+    // Builds the station box again (keeping the station shown when it is still
+    // there) and the list: after an import.
+    void ReloadStations();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +58,7 @@ private:
     // is open, and takes the mark away again.
     void markEditedLine(QListWidgetItem* line);
     void unmarkEditedLine();
+    void openImport();
 
     Services m_services;
 
@@ -65,6 +69,7 @@ private:
     QPushButton* Command3 = nullptr;
     QPushButton* Command6 = nullptr;
     QPushButton* Command1 = nullptr;
+    QPushButton* cmdImport = nullptr;
     QMenu* mnuListRec = nullptr;
     ReadErrorNotice* m_readErrors = nullptr; // owned by the window
     QAction* mnuTune = nullptr;

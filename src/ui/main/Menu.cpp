@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,16 +12,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "download/ScheduleUpdate.h"
 #include "query/Listings.h"
 #include "store/Clock.h"
 #include "store/OleDate.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
 #include "store/DataFolder.h"
+#include "store/Settings.h"
 #include "store/UtcSetting.h"
 #include "store/WriterLock.h"
 #include "ui/common/ListHelpers.h"
@@ -29,6 +34,7 @@
 #include "ui/common/Widgets.h"
 #include "ui/edit/ChgRecord.h"
 #include "ui/radio/RadioTuning.h"
+#include "ui/import/ImportWindow.h"
 #include "ui/search/FreqFind.h"
 #include "ui/search/StationFind.h"
 #include "ui/setup/frmAbout.h"
@@ -40,6 +46,18 @@ namespace {
 
 // What a time box holding no time of day shows.
 const QString NoTime = QStringLiteral("#####");
+
+// The local .csv file among dropped data, or an empty text.
+QString droppedScheduleFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && url.toLocalFile().endsWith(u".csv", Qt::CaseInsensitive))
+            return url.toLocalFile();
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -170,6 +188,7 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     Langue->installEventFilter(this);
     m_radio = new RadioTuning(m_services, this);
     m_radio->attach(FreqBox);
+    setAcceptDrops(true);
 }
 
 Menu::~Menu() = default;
@@ -226,6 +245,7 @@ bool Menu::Form_Load()
     Heure->setText(startTimeText(now.hour(), now.minute(), m_utcOffset));
     Langue->setCurrentIndex(0);
     Verifier_Click();
+    offerDownload();
     return true;
 }
 
@@ -238,6 +258,53 @@ bool Menu::showSetUp()
     m_services.writerLock.unlock();
     close();
     return false;
+}
+
+void Menu::offerDownload()
+{
+    store::Settings* settings = m_services.settings;
+    const QDate today = m_services.clock.today();
+    const QString season = eibi::Season::of(today).name();
+    if (!settings || settings->value(eibi::setting::Declined) == season ||
+        eibi::anyValidOn(m_services.store, today))
+        return;
+    const PromptService::Answer answer = m_services.prompt.show(
+        this, QString(),
+        QStringLiteral("No schedule in the data file is valid today. Download the current "
+                       "broadcast schedules (EiBi, season %1) now?")
+            .arg(season),
+        PromptService::Icon::None, PromptService::Buttons::YesNo);
+    if (answer == PromptService::Answer::Yes)
+        openImport([](ImportWindow& window) { window.startDownload(); });
+    else
+        settings->setValue(eibi::setting::Declined, season);
+}
+
+void Menu::openImport(const std::function<void(ImportWindow&)>& prepare)
+{
+    setEnabled(false);
+    QPointer<Menu> self(this);
+    auto* window = new ImportWindow(m_services, this, [self] {
+        if (self)
+            self->Verifier_Click();
+    });
+    window->show();
+    prepare(*window);
+}
+
+void Menu::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedScheduleFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Menu::dropEvent(QDropEvent* event)
+{
+    const QString file = droppedScheduleFile(event->mimeData());
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openImport([&file](ImportWindow& window) { window.chooseFile(file); });
 }
 
 QString Menu::startTimeText(int hour, int minute, int utcOffset)
@@ -417,8 +484,9 @@ void Menu::Form_Unload()
     m_services.store.close();
     // The other windows, in this order; the set-up window stays.
     static const QStringList others = {
-        QStringLiteral("AddRecord"), QStringLiteral("ChgRecord"), QStringLiteral("FreqFind"),
-        QStringLiteral("frmAbout"),  QStringLiteral("Modifier"),  QStringLiteral("StationFind"),
+        QStringLiteral("AddRecord"),    QStringLiteral("ChgRecord"), QStringLiteral("FreqFind"),
+        QStringLiteral("frmAbout"),     QStringLiteral("Modifier"),  QStringLiteral("StationFind"),
+        QStringLiteral("ImportWindow"),
     };
     for (const QString& name : others) {
         for (QWidget* window : QApplication::topLevelWidgets()) {

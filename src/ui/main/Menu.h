@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QPointer>
@@ -16,6 +17,7 @@ class QPushButton;
 
 namespace ui {
 
+class ImportWindow;
 class ReadErrorNotice;
 class RadioTuning;
 
@@ -50,6 +52,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A .csv file dropped on the window opens the import window with it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     // The buttons that open the other windows.
     void Command1_Click();
@@ -75,6 +80,12 @@ private:
     void Langue_KeyUp();
     // Closes the data file and the other windows.
     void Form_Unload();
+    // When no schedule is valid today: offers, once a season, to download the
+    // current one.
+    void offerDownload();
+    // The import window, this one disabled while it is open; the on-air filter
+    // runs again after each import.
+    void openImport(const std::function<void(ImportWindow&)>& prepare);
 
     // The on-air test's values from the language box, the clock and the time
     // box; nullopt when the time box holds no time of day.

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "download/ScheduleUpdate.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/PromptService.h"
@@ -76,9 +77,11 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
     lblDataFolder = new QLabel(this);
     lblDataFolder->setObjectName(QStringLiteral("lblDataFolder"));
     lblDataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblSchedules = new QLabel(this);
+    lblSchedules->setObjectName(QStringLiteral("lblSchedules"));
     // At least as wide as the title's place; a longer line widens the window
     // rather than wrapping.
-    for (QLabel* label : {lblTitle, lblVersion, DatFile, lblDataFolder})
+    for (QLabel* label : {lblTitle, lblVersion, DatFile, lblDataFolder, lblSchedules})
         label->setMinimumWidth(259);
 
     Line1_0 = makeLine(QStringLiteral("Line1(0)"), QColor(128, 128, 128), 1, this);
@@ -97,6 +100,7 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
     texts->addWidget(lblVersion);
     texts->addWidget(DatFile);
     texts->addWidget(lblDataFolder);
+    texts->addWidget(lblSchedules);
     texts->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addWidget(picIcon, 0, Qt::AlignTop);
@@ -145,6 +149,10 @@ void frmAbout::Form_Load()
                           : QStringLiteral("unknown")));
     lblDataFolder->setText(QStringLiteral("Data folder: ") +
                            QDir::toNativeSeparators(m_services.store.folder()));
+
+    const QString update = m_services.settings ? eibi::updateLine(*m_services.settings) : QString();
+    lblSchedules->setText(update);
+    lblSchedules->setVisible(!update.isEmpty());
 
     lblVersion->setText(
         versionLine(KELVORAN_VERSION_MAJOR, KELVORAN_VERSION_MINOR, KELVORAN_VERSION_PATCH));

@@ -41,6 +41,7 @@ private:
     QLabel* lblVersion = nullptr;
     QLabel* DatFile = nullptr;
     QLabel* lblDataFolder = nullptr; // the folder of the data file in use
+    QLabel* lblSchedules = nullptr;  // the last schedule update, when there is one
     QFrame* Line1_0 = nullptr;
     QFrame* Line1_1 = nullptr;
     QPushButton* cmdOK = nullptr;

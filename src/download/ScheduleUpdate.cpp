@@ -1,0 +1,130 @@
+#include "ScheduleUpdate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "import/FileLimits.h"
+#include "query/RecordTests.h"
+#include "store/OleDate.h"
+#include "store/ScheduleStore.h"
+#include "store/Settings.h"
+
+namespace eibi {
+
+QString scheduleFileName(const Season& season)
+{
+    return QStringLiteral("sked-") + season.name().toLower() + QStringLiteral(".csv");
+}
+
+QUrl scheduleAddress(const QString& base, const Season& season)
+{
+    QUrl folder = QUrl::fromUserInput(base.trimmed());
+    if (!folder.path().endsWith(u'/'))
+        folder.setPath(folder.path() + u'/');
+    return folder.resolved(QUrl(scheduleFileName(season)));
+}
+
+QString sourceSetting(const store::Settings* settings)
+{
+    const QString source = settings ? settings->value(setting::Source).trimmed() : QString();
+    return source.isEmpty() ? DefaultSource : source;
+}
+
+QString updateLine(const store::Settings& settings)
+{
+    const QString season = settings.value(setting::Season);
+    const QDateTime updated = QDateTime::fromString(settings.value(setting::Updated), Qt::ISODate);
+    if (season.isEmpty() || !updated.isValid())
+        return QString();
+    return QStringLiteral("Schedules: EiBi %1, updated %2")
+        .arg(season, updated.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+}
+
+void rememberUpdate(store::Settings& settings, const Season& season, const QDateTime& when)
+{
+    settings.setValue(setting::Season, season.name());
+    settings.setValue(setting::Updated, when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+}
+
+store::Outcome readScheduleFile(const QString& path, QByteArray& bytes)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return store::Outcome::failure(
+            QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()));
+    if (file.size() > MaxScheduleFileBytes)
+        return store::Outcome::failure(
+            QStringLiteral("%1 is larger than %2 MB: no schedule file is that large")
+                .arg(shown)
+                .arg(MaxScheduleFileBytes / (1024 * 1024)));
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return store::Outcome::failure(
+            QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()));
+    if (const store::Outcome header = checkHeader(bytes); !header)
+        return store::Outcome::failure(shown + QStringLiteral(": ") + header.message());
+    return store::Outcome::success();
+}
+
+namespace {
+
+store::Outcome keepFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path); // a temporary name beside it, renamed on commit
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return store::Outcome::failure(
+            QStringLiteral("cannot keep the schedule file %1: %2")
+                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return store::Outcome::success();
+}
+
+} // namespace
+
+ImportRun importDownloaded(store::ScheduleStore& scheduleStore, store::Settings* settings,
+                           const QByteArray& bytes, const ImportOptions& options, bool dryRun,
+                           const QDateTime& now)
+{
+    const QString fileName = scheduleFileName(options.season);
+    if (!dryRun) {
+        if (const store::Outcome kept =
+                keepFile(QDir(scheduleStore.folder()).filePath(fileName), bytes);
+            !kept) {
+            ImportRun run;
+            run.failure = ImportRun::Failure::DataFile;
+            run.message = kept.message();
+            return run;
+        }
+    }
+    ImportRun run = importInto(scheduleStore, bytes, fileName, options, dryRun);
+    if (run.failure == ImportRun::Failure::None && !dryRun && settings)
+        rememberUpdate(*settings, options.season, now);
+    return run;
+}
+
+store::Outcome expiredRecords(store::ScheduleStore& scheduleStore, QDate day,
+                              std::set<qint32>& recordNos)
+{
+    const qint64 first = store::ole::dayNumberOf(day);
+    recordNos.clear();
+    return scheduleStore.scanRecords([&](const store::ScheduleRecord& record) {
+        const std::optional<qint64> last = store::ole::dayNumber(record.EDate);
+        if (last && *last < first)
+            recordNos.insert(scheduleStore.currentRecordNo());
+    });
+}
+
+bool anyValidOn(store::ScheduleStore& scheduleStore, QDate day)
+{
+    const qint64 today = store::ole::dayNumberOf(day);
+    bool found = false;
+    const store::Outcome scanned =
+        scheduleStore.scanRecords([&](const store::ScheduleRecord& record) {
+            found = found || query::isValidOn(record, today);
+        });
+    // A file that cannot be read through is no reason to offer a download.
+    return found || !scanned;
+}
+
+} // namespace eibi

@@ -1,0 +1,261 @@
+#include "ImportWindow.h"
+
+#include <set>
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "download/ScheduleUpdate.h"
+#include "store/Clock.h"
+#include "store/ScheduleStore.h"
+#include "ui/common/PromptService.h"
+#include "ui/common/Widgets.h"
+
+namespace ui {
+
+ImportWindow::ImportWindow(const Services& services, QWidget* opener,
+                           std::function<void()> imported, QWidget* parent)
+    : EditWindow(QStringLiteral("ImportWindow"), QStringLiteral("Import schedules"), opener,
+                 Escape::Ignored, parent),
+      m_services(services), m_imported(std::move(imported)),
+      m_season(eibi::Season::of(services.clock.today()))
+{
+    const QUrl address = eibi::scheduleAddress(eibi::sourceSetting(m_services.settings), m_season);
+
+    optDownload = new QRadioButton(
+        QStringLiteral("&Download the current season (%1)").arg(m_season.name()), this);
+    optDownload->setObjectName(QStringLiteral("optDownload"));
+    optDownload->setChecked(true);
+    lblAddress = makeLabel(QStringLiteral("lblAddress"), address.toDisplayString(), this);
+    lblAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    optFile = new QRadioButton(QStringLiteral("Import a &file..."), this);
+    optFile->setObjectName(QStringLiteral("optFile"));
+    lblFile = makeLabel(QStringLiteral("lblFile"), QString(), this);
+    auto* choice = new QButtonGroup(this);
+    choice->addButton(optDownload);
+    choice->addButton(optFile);
+
+    const auto check = [this](const QString& name, const QString& text, bool ticked) {
+        auto* box = new QCheckBox(text, this);
+        box->setObjectName(name);
+        box->setChecked(ticked);
+        return box;
+    };
+    chkFrench = check(QStringLiteral("chkFrench"), QStringLiteral("F&rench"), true);
+    chkEnglish = check(QStringLiteral("chkEnglish"), QStringLiteral("&English"), true);
+    chkRemove = check(QStringLiteral("chkRemove"),
+                      QStringLiteral("Re&move schedules that ended before today"), false);
+
+    Progress = new QProgressBar(this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setRange(0, 100);
+    Progress->setValue(0);
+    Progress->setAccessibleName(QStringLiteral("Progress"));
+    Summary = new QPlainTextEdit(this);
+    Summary->setObjectName(QStringLiteral("Summary"));
+    Summary->setReadOnly(true);
+    Summary->setAccessibleName(QStringLiteral("Summary"));
+    Summary->setMinimumSize(520, 160);
+
+    cmdStart = makeButton(QStringLiteral("cmdStart"), QStringLiteral("&Start"), this);
+    cmdCancel = makeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this);
+    cmdClose = makeButton(QStringLiteral("cmdClose"), QStringLiteral("C&lose"), this);
+    cmdStart->setDefault(true);
+    cmdCancel->setEnabled(false);
+
+    auto* languages = new QHBoxLayout;
+    languages->addWidget(chkFrench);
+    languages->addWidget(chkEnglish);
+    languages->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* button : {cmdStart, cmdCancel, cmdClose})
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(optDownload);
+    layout->addWidget(lblAddress);
+    layout->addWidget(optFile);
+    layout->addWidget(lblFile);
+    layout->addLayout(languages);
+    layout->addWidget(chkRemove);
+    layout->addWidget(Progress);
+    layout->addWidget(Summary, 1);
+    layout->addLayout(buttons);
+    lblAddress->setIndent(24);
+    lblFile->setIndent(24);
+
+    connect(optFile, &QRadioButton::clicked, this, [this] { optFile_Click(); });
+    connect(cmdStart, &QPushButton::clicked, this, [this] { Start_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(&m_download, &eibi::ScheduleDownload::progress, this,
+            [this](qint64 received, qint64 total) {
+                // An unknown size shows a busy bar.
+                Progress->setRange(0, total > 0 ? 100 : 0);
+                if (total > 0)
+                    Progress->setValue(static_cast<int>(received * 100 / total));
+            });
+    connect(&m_download, &eibi::ScheduleDownload::finished, this,
+            [this](const QString& failure) { downloaded(failure); });
+}
+
+void ImportWindow::chooseFile(const QString& path)
+{
+    m_file = path;
+    lblFile->setText(QDir::toNativeSeparators(path));
+    optFile->setChecked(true);
+}
+
+void ImportWindow::startDownload()
+{
+    optDownload->setChecked(true);
+    Start_Click();
+}
+
+void ImportWindow::optFile_Click()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import a file"),
+                                                      m_services.store.folder(),
+                                                      QStringLiteral("EiBi schedules (*.csv)"));
+    if (!path.isEmpty())
+        chooseFile(path);
+    else if (m_file.isEmpty())
+        optDownload->setChecked(true);
+}
+
+eibi::ImportOptions ImportWindow::options(const eibi::Season& season) const
+{
+    eibi::ImportOptions options{season};
+    options.french = chkFrench->isChecked();
+    options.english = chkEnglish->isChecked();
+    return options;
+}
+
+void ImportWindow::setRunning(bool running)
+{
+    cmdStart->setEnabled(!running);
+    cmdCancel->setEnabled(running);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{optDownload, optFile, chkFrench, chkEnglish, chkRemove})
+        control->setEnabled(!running);
+    if (running) {
+        Summary->clear();
+        Progress->setRange(0, 0);
+    } else {
+        Progress->setRange(0, 100);
+    }
+}
+
+void ImportWindow::report(const QString& failure)
+{
+    Summary->setPlainText(failure);
+    m_services.prompt.show(this, QString(), failure, PromptService::Icon::Warning);
+}
+
+void ImportWindow::Start_Click()
+{
+    if (m_download.isRunning())
+        return;
+    if (!chkFrench->isChecked() && !chkEnglish->isChecked()) {
+        m_services.prompt.show(this, QString(), QStringLiteral("Choose French, English or both."),
+                               PromptService::Icon::Warning);
+        return;
+    }
+    if (optDownload->isChecked()) {
+        setRunning(true);
+        m_download.start(eibi::scheduleAddress(eibi::sourceSetting(m_services.settings), m_season),
+                         m_season.name());
+        return;
+    }
+    if (m_file.isEmpty()) {
+        optFile_Click();
+        if (m_file.isEmpty())
+            return;
+    }
+    setRunning(true);
+    QByteArray bytes;
+    if (const store::Outcome read = eibi::readScheduleFile(m_file, bytes); !read) {
+        setRunning(false);
+        report(read.message());
+        return;
+    }
+    // The season named in the file name, else today's.
+    const eibi::Season season = eibi::Season::fromFileName(m_file).value_or(m_season);
+    imported(eibi::importInto(m_services.store, bytes, QDir::toNativeSeparators(m_file),
+                              options(season), false));
+}
+
+void ImportWindow::Cancel_Click()
+{
+    m_download.cancel();
+}
+
+void ImportWindow::downloaded(const QString& failure)
+{
+    if (!failure.isEmpty()) {
+        setRunning(false);
+        if (failure.endsWith(QStringLiteral("was cancelled")))
+            Summary->setPlainText(failure);
+        else
+            report(failure);
+        return;
+    }
+    const QDateTime now(m_services.clock.today(), m_services.clock.timeOfDay());
+    imported(eibi::importDownloaded(m_services.store, m_services.settings, m_download.bytes(),
+                                    options(m_season), false, now));
+}
+
+void ImportWindow::imported(const eibi::ImportRun& run)
+{
+    setRunning(false);
+    if (run.failure != eibi::ImportRun::Failure::None) {
+        report(run.message);
+        if (m_imported)
+            m_imported(); // a failed write may have changed what the windows show
+        return;
+    }
+    Progress->setValue(100);
+    Summary->setPlainText(run.summary.lines().join(u'\n'));
+    if (chkRemove->isChecked())
+        removeExpired();
+    if (m_imported)
+        m_imported();
+}
+
+void ImportWindow::removeExpired()
+{
+    const QDate today = m_services.clock.today();
+    std::set<qint32> expired;
+    if (const store::Outcome scanned = eibi::expiredRecords(m_services.store, today, expired);
+        !scanned) {
+        report(scanned.message());
+        return;
+    }
+    if (expired.empty()) {
+        Summary->appendPlainText(QStringLiteral("No schedule ended before today."));
+        return;
+    }
+    const PromptService::Answer answer = m_services.prompt.show(
+        this, QString(),
+        QStringLiteral("Remove the %1 schedules that ended before today?").arg(expired.size()),
+        PromptService::Icon::None, PromptService::Buttons::OkCancel);
+    if (answer != PromptService::Answer::Ok)
+        return;
+    if (const store::Outcome deleted = m_services.store.deleteRecords(expired); !deleted) {
+        report(deleted.message());
+        return;
+    }
+    Summary->appendPlainText(
+        QStringLiteral("%1 schedules removed (ended before today).").arg(expired.size()));
+}
+
+} // namespace ui

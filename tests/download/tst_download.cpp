@@ -1,0 +1,246 @@
+#include <set>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "download/ScheduleDownload.h"
+#include "download/ScheduleUpdate.h"
+#include "store/ScheduleStore.h"
+#include "store/Settings.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestSupport.h"
+
+using namespace testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray Excerpt = readBytes(QStringLiteral(IMPORT_DATA_DIR "/excerpt-b25.csv"));
+const QByteArray FilePath = "/dx/sked-b26.csv";
+
+} // namespace
+
+class TestDownload : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void seasonOfADay_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("season");
+        // Last Sundays: 29 March and 25 October 2026, 28 March 2027.
+        QTest::newRow("new year's day: last year's B") << QDate(2026, 1, 1) << "B25";
+        QTest::newRow("saturday before march's last sunday") << QDate(2026, 3, 28) << "B25";
+        QTest::newRow("march's last sunday") << QDate(2026, 3, 29) << "A26";
+        QTest::newRow("saturday before october's last sunday") << QDate(2026, 10, 24) << "A26";
+        QTest::newRow("october's last sunday") << QDate(2026, 10, 25) << "B26";
+        QTest::newRow("new year's eve") << QDate(2026, 12, 31) << "B26";
+        QTest::newRow("next new year's day") << QDate(2027, 1, 1) << "B26";
+        QTest::newRow("saturday before march's last sunday 2027") << QDate(2027, 3, 27) << "B26";
+        QTest::newRow("march's last sunday 2027") << QDate(2027, 3, 28) << "A27";
+    }
+    void seasonOfADay()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QString, season);
+        QCOMPARE(eibi::Season::of(day).name(), season);
+    }
+
+    void addressOfASeason_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("default") << eibi::DefaultSource
+                                 << "http://www.eibispace.de/dx/sked-b26.csv";
+        QTest::newRow("no closing slash") << "https://example.org/dx"
+                                          << "https://example.org/dx/sked-b26.csv";
+        QTest::newRow("file") << "file:///srv/eibi/"
+                              << "file:///srv/eibi/sked-b26.csv";
+    }
+    void addressOfASeason()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, address);
+        QCOMPARE(eibi::scheduleAddress(base, *eibi::Season::fromName(u"B26")).toString(), address);
+    }
+
+    void download_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<QString>("failure"); // "%1": the address; empty: success
+
+        QTest::newRow("success") << FilePath << CannedReply{200, Excerpt} << QString();
+        QTest::newRow("not published") << QByteArray("/elsewhere") << CannedReply{}
+                                       << "The schedule for season B26 is not published yet at %1";
+        QTest::newRow("no eibi file")
+            << FilePath << CannedReply{200, "<html><body>Welcome</body></html>\n"}
+            << "Downloading %1 failed: it is no EiBi schedule file";
+        QTest::newRow("over the cap")
+            << FilePath << CannedReply{200, Excerpt + Excerpt}
+            << "Downloading %1 failed: the file is larger than 1500 bytes";
+        QTest::newRow("stalls") << FilePath << CannedReply{200, Excerpt, {}, true}
+                                << "Downloading %1 failed: no data arrived for 0 s";
+    }
+    void download()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(CannedReply, reply);
+        QFETCH(QString, failure);
+        LocalHttpServer server;
+        server.serve(path, reply);
+
+        eibi::ScheduleDownload download;
+        download.setNoDataTimeout(300ms);
+        download.setSizeCap(1500);
+        const QUrl address = eibi::scheduleAddress(server.address(QStringLiteral("/dx/")),
+                                                   *eibi::Season::fromName(u"B26"));
+        const QString message = download.fetch(address, QStringLiteral("B26"));
+        if (failure.isEmpty()) {
+            QCOMPARE(message, QString());
+            QCOMPARE(download.bytes(), Excerpt);
+        } else {
+            QVERIFY2(message.startsWith(failure.arg(address.toString())), qPrintable(message));
+            QVERIFY(download.bytes().isEmpty());
+        }
+        QVERIFY(!download.isRunning());
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<QString>("host"); // of the redirect target
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("same host") << "127.0.0.1" << 1 << QString();
+        QTest::newRow("five hops") << "127.0.0.1" << 5 << QString();
+        QTest::newRow("six hops") << "127.0.0.1" << 6 << "failed: more than 5 redirects";
+        QTest::newRow("another host") << "localhost" << 1 << "another site";
+    }
+    void redirects()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, hops);
+        QFETCH(QString, failure);
+        LocalHttpServer server;
+        // /hop1 -> /hop2 -> ... -> the file.
+        for (int hop = 1; hop <= hops; ++hop) {
+            const QByteArray next = hop == hops ? FilePath : "/hop" + QByteArray::number(hop + 1);
+            const QString target =
+                QStringLiteral("http://%1:%2%3").arg(host).arg(server.port()).arg(next);
+            server.serve("/hop" + QByteArray::number(hop), {302, {}, target.toUtf8()});
+        }
+        server.serve(FilePath, {200, Excerpt});
+
+        eibi::ScheduleDownload download;
+        const QString message =
+            download.fetch(QUrl(server.address(QStringLiteral("/hop1"))), QStringLiteral("B26"));
+        if (failure.isEmpty())
+            QCOMPARE(message, QString());
+        else
+            QVERIFY2(message.contains(failure), qPrintable(message));
+    }
+
+    void cancel()
+    {
+        LocalHttpServer server;
+        const QByteArray season = readBytes(QStringLiteral(IMPORT_DATA_DIR "/sked-b25.csv"));
+        server.serve(FilePath, {200, season, {}, true});
+        eibi::ScheduleDownload download;
+        QSignalSpy progress(&download, &eibi::ScheduleDownload::progress);
+        QSignalSpy finished(&download, &eibi::ScheduleDownload::finished);
+        const QUrl address(server.address(QString::fromLatin1(FilePath)));
+        download.start(address, QStringLiteral("B26"));
+        QTRY_VERIFY(!progress.isEmpty());
+        QVERIFY(download.isRunning());
+        download.cancel();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toString(),
+                 QStringLiteral("Downloading %1 was cancelled").arg(address.toString()));
+        QVERIFY(!download.isRunning());
+    }
+
+    void fileBase()
+    {
+        QTemporaryDir source;
+        QFile file(source.filePath(QStringLiteral("sked-b26.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(Excerpt);
+        file.close();
+        eibi::ScheduleDownload download;
+        const QUrl present = eibi::scheduleAddress(QUrl::fromLocalFile(source.path()).toString(),
+                                                   *eibi::Season::fromName(u"B26"));
+        QCOMPARE(download.fetch(present, QStringLiteral("B26")), QString());
+        QCOMPARE(download.bytes(), Excerpt);
+        const QUrl missing = eibi::scheduleAddress(QUrl::fromLocalFile(source.path()).toString(),
+                                                   *eibi::Season::fromName(u"A27"));
+        QCOMPARE(download.fetch(missing, QStringLiteral("A27")),
+                 QStringLiteral("The schedule for season A27 is not published yet at %1")
+                     .arg(missing.toString()));
+    }
+
+    // The downloaded file is kept under its own name, imported, and the update
+    // remembered; a dry run keeps and remembers nothing.
+    void importDownloaded_data()
+    {
+        QTest::addColumn<bool>("dryRun");
+        QTest::newRow("import") << false;
+        QTest::newRow("dry run") << true;
+    }
+    void importDownloaded()
+    {
+        QFETCH(bool, dryRun);
+        QTemporaryDir dir;
+        store::ScheduleStore schedules(dir.path());
+        QVERIFY(schedules.open(dryRun ? store::ScheduleStore::Mode::ReadOnly
+                                      : store::ScheduleStore::Mode::ReadWrite));
+        store::UserSettings settings(dir.filePath(QStringLiteral("settings.ini")));
+        const eibi::Season season = *eibi::Season::fromName(u"B25");
+        const QDateTime when(QDate(2026, 1, 2), QTime(10, 42));
+        const eibi::ImportRun run =
+            eibi::importDownloaded(schedules, &settings, Excerpt, {season}, dryRun, when);
+        QCOMPARE(run.failure, eibi::ImportRun::Failure::None);
+        QVERIFY(run.summary.records > 0);
+        const QString kept = dir.filePath(QStringLiteral("sked-b25.csv"));
+        if (dryRun) {
+            QVERIFY(!QFile::exists(kept));
+            QCOMPARE(schedules.recordCount(), 0);
+            QCOMPARE(eibi::updateLine(settings), QString());
+        } else {
+            QCOMPARE(readBytes(kept), Excerpt);
+            QCOMPARE(schedules.recordCount(), run.summary.records);
+            QCOMPARE(eibi::updateLine(settings),
+                     QStringLiteral("Schedules: EiBi B25, updated 2026-01-02 10:42"));
+            // No temporary file is left beside it.
+            QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("sked-b25*")}, QDir::Files),
+                     QStringList{QStringLiteral("sked-b25.csv")});
+        }
+    }
+
+    void expiredRecords()
+    {
+        QTemporaryDir dir;
+        const QDate today(2026, 12, 13);
+        writeDataFile(
+            dir.path(),
+            {makeRecord(QStringLiteral("Ended yesterday"), 0, QDate(2026, 1, 1), today.addDays(-1),
+                        AllDays, 6055, QStringLiteral("08:00"), QStringLiteral("09:00")),
+             makeRecord(QStringLiteral("Ends today"), 0, QDate(2026, 1, 1), today, AllDays, 6055,
+                        QStringLiteral("08:00"), QStringLiteral("09:00")),
+             makeRecord(QStringLiteral("Ended long ago"), 1, QDate(2020, 1, 1), QDate(2020, 2, 1),
+                        AllDays, 6055, QStringLiteral("08:00"), QStringLiteral("09:00"))});
+        store::ScheduleStore schedules(dir.path());
+        QVERIFY(schedules.open());
+        std::set<qint32> expired;
+        QVERIFY(eibi::expiredRecords(schedules, today, expired));
+        QCOMPARE(expired, (std::set<qint32>{1, 3}));
+        QVERIFY(eibi::anyValidOn(schedules, today));
+        QVERIFY(!eibi::anyValidOn(schedules, today.addDays(1)));
+    }
+};
+
+Q_DECLARE_METATYPE(testing::CannedReply)
+
+QTEST_GUILESS_MAIN(TestDownload)
+#include "tst_download.moc"
