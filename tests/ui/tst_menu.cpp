@@ -355,6 +355,40 @@ private Q_SLOTS:
         QCOMPARE(ui::listLines(stations(menu)), both);
     }
 
+    // A data file that cannot be read through: the lists stay empty (a part
+    // of them would pass for the whole), and the user hears of it once for
+    // each key stroke, though its press and its release both run the filter.
+    void readErrorShownOncePerKeyStroke()
+    {
+        AppFixture fixture({onAir(QStringLiteral("Radio France"))}, QStringLiteral("0"),
+                           QTime(10, 0));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QCOMPARE(stations(menu)->count(), 1);
+        fixture.store.setStepHook([](store::WriteStep step) {
+            return step == store::WriteStep::ScanRead ? store::StepAction::Fail
+                                                      : store::StepAction::Continue;
+        });
+        auto* langue = child<QComboBox>(menu, QStringLiteral("Langue"));
+        langue->setFocus();
+
+        QTest::keyClick(langue, Qt::Key_Down);
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QVERIFY2(fixture.prompt.shown[0].text.startsWith(u"Cannot read the data file "),
+                 qPrintable(fixture.prompt.shown[0].text));
+        QCOMPARE(fixture.prompt.shown[0].icon, ui::PromptService::Icon::Critical);
+        QCOMPARE(stations(menu)->count(), 0);
+        QCOMPARE(frequencies(menu)->count(), 0);
+
+        QTest::keyClick(langue, Qt::Key_Up); // a new key stroke, told again
+        QCOMPARE(fixture.prompt.shown.size(), 2u);
+
+        fixture.store.setStepHook({});
+        clickVerifier(menu);
+        QCOMPARE(fixture.prompt.shown.size(), 2u);
+        QCOMPARE(stations(menu)->count(), 1);
+    }
+
     void twoSchedulesOfOneStation()
     {
         // The later record gives the first line (its zone sorts first); the

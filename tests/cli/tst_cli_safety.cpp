@@ -1,0 +1,253 @@
+// The command line's writes against another writer, odd files, other users,
+// a full disk and a restrictive umask, each run as a separate process. Cases
+// that need another user run the one command as "nobody" and need root; the
+// full disk is a small tmpfs in a private mount namespace (unshare).
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "store/ScheduleStore.h"
+#include "store/WriterLock.h"
+#include "support/CliProcess.h"
+
+using namespace testing;
+
+namespace {
+
+using Records = std::vector<store::ScheduleRecord>;
+
+store::ScheduleRecord scheduled(int freq)
+{
+    return makeRecord(u"S"_qs, 0, QDate(2026, 1, 1), QDate(2026, 12, 31), AllDays,
+                      static_cast<qint16>(freq), u"06:00"_qs, u"07:00"_qs);
+}
+
+const Records ThreeRecords{scheduled(1001), scheduled(1002), scheduled(1003)};
+
+const QStringList AddOne{u"add"_qs,        u"--station"_qs, u"New"_qs,        u"--lang"_qs,
+                         u"en"_qs,         u"--from"_qs,    u"2026-01-01"_qs, u"--until"_qs,
+                         u"2026-12-31"_qs, u"--freq"_qs,    u"9410"_qs,       u"--start"_qs,
+                         u"06:00"_qs,      u"--end"_qs,     u"07:00"_qs};
+
+// Runs `program` with `arguments` (a wrapper around kelvoran-cli) in the
+// environment the other command-line tests give it.
+CliResult runWrapped(const QString& program, const QStringList& arguments, const QString& home)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    return cliResult(process, process.waitForFinished(30000));
+}
+
+// kelvoran-cli as the user nobody, which can enter the build folder.
+CliResult runAsNobody(const QStringList& arguments, const QString& home)
+{
+    return runWrapped(
+        QStringLiteral("runuser"),
+        QStringList{u"-u"_qs, u"nobody"_qs, u"--"_qs, QStringLiteral(KELVORAN_CLI_PATH)} +
+            arguments,
+        home);
+}
+
+bool canRunAsNobody()
+{
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable(u"runuser"_qs).isEmpty();
+}
+
+void setMode(const QString& path, mode_t mode)
+{
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+}
+
+constexpr uid_t Nobody = 65534;
+
+} // namespace
+
+class TestCliSafety : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    QString dataFile() const { return m_data->filePath(u"Kelvo.Dat"_qs); }
+
+    CliResult run(const QStringList& arguments, const QString& folder = QString(),
+                  const std::function<void(QProcess&)>& prepare = {}) const
+    {
+        return runCli(QStringList{u"--data-dir"_qs, folder.isEmpty() ? m_data->path() : folder} +
+                          arguments,
+                      m_home->path(), QStringLiteral("C.UTF-8"), prepare);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_data->isValid() && m_home->isValid());
+        writeDataFile(m_data->path(), ThreeRecords);
+    }
+
+    // With the program open on the folder, no spelling of it lets a write in.
+    void programsLockHoldsForEverySpelling_data()
+    {
+        QTest::addColumn<QString>("spelling");
+        QTest::newRow("trailing separator") << u"slash"_qs;
+        QTest::newRow("link to the folder") << u"link"_qs;
+    }
+    void programsLockHoldsForEverySpelling()
+    {
+        QFETCH(QString, spelling);
+        store::WriterLock program(m_data->path());
+        QVERIFY(program.tryLock());
+        QTemporaryDir other;
+        const QString link = other.filePath(u"link"_qs);
+        QVERIFY(QFile::link(m_data->path(), link));
+        const QByteArray before = readBytes(dataFile());
+
+        const CliResult result =
+            run({u"delete"_qs, u"1"_qs}, spelling == u"link" ? link : m_data->path() + u'/');
+        QCOMPARE(result.exitCode, 4);
+        QVERIFY2(result.err.contains(u"in use by a running Kelvoran"), qPrintable(result.err));
+        QCOMPARE(readBytes(dataFile()), before);
+    }
+
+    void lockThatCannotBeMadeIsNoBusyProgram()
+    {
+        if (!QFileInfo(u"/sys/kernel"_qs).isDir())
+            QSKIP("no /sys/kernel here");
+        const CliResult result = run(AddOne, u"/sys/kernel"_qs);
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.startsWith(u"kelvoran-cli: Cannot create the lock file "
+                                       u"/sys/kernel/~KV.lock: "),
+                 qPrintable(result.err));
+    }
+
+    // umask 0277 would give a new file no write permission for its owner: the
+    // rewritten file keeps the old one's, and the exit code tells the truth.
+    void restrictiveUmaskDeleteSucceeds()
+    {
+        setMode(dataFile(), 0644);
+        const CliResult result = run({u"delete"_qs, u"2"_qs}, QString(), [](QProcess& process) {
+            process.setChildProcessModifier([] { ::umask(0277); });
+        });
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(readDataFile(m_data->path()).size(), 2u);
+        QCOMPARE(QFileInfo(dataFile()).permissions() & 0x7777,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                     QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+
+    void dataFileThatIsAFifoIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("stations") << QStringList{u"stations"_qs};
+        QTest::newRow("dump") << QStringList{u"dump"_qs};
+        QTest::newRow("add") << AddOne;
+    }
+    void dataFileThatIsAFifoIsRefusedAtOnce()
+    {
+        QFETCH(QStringList, command);
+        QVERIFY(QFile::remove(dataFile()));
+        QVERIFY(::mkfifo(QFile::encodeName(dataFile()).constData(), 0644) == 0);
+        QElapsedTimer clock;
+        clock.start();
+        const CliResult result = run(command);
+        QVERIFY(!result.crashed);
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.contains(u"not a regular file"), qPrintable(result.err));
+    }
+
+    // A folder the user cannot read is a failure, not an empty list.
+    void unreadableFolderExits3()
+    {
+        if (!canRunAsNobody())
+            QSKIP("needs root and runuser to run a command as another user");
+        setMode(m_data->path(), 0700); // root's alone
+        setMode(m_home->path(), 0777);
+        const CliResult result =
+            runAsNobody({u"--data-dir"_qs, m_data->path(), u"stations"_qs}, m_home->path());
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.contains(u"Cannot read the data folder"), qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
+    }
+
+    // A lock file that another user left (or planted) in one's own folder,
+    // held by no process, does not block one's writes.
+    void anotherUsersStaleLockIsTakenOver()
+    {
+        if (!canRunAsNobody())
+            QSKIP("needs root and runuser to run a command as another user");
+        setMode(m_home->path(), 0777);
+        const QByteArray folder = QFile::encodeName(m_data->path());
+        QVERIFY(::chown(folder.constData(), Nobody, static_cast<gid_t>(-1)) == 0);
+        QVERIFY(::chown(QFile::encodeName(dataFile()).constData(), Nobody,
+                        static_cast<gid_t>(-1)) == 0);
+        const QString lock = m_data->filePath(store::WriterLock::LockFileName);
+        QFile planted(lock);
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write("1\nelsewhere-or-not\n"); // unreadable for nobody: mode 0600, root's
+        planted.close();
+        setMode(lock, 0600);
+
+        const CliResult result =
+            runAsNobody(QStringList{u"--data-dir"_qs, m_data->path()} + AddOne, m_home->path());
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(readDataFile(m_data->path()).size(), 4u);
+    }
+
+    // A write that fails for want of space names the reason and leaves the
+    // data file as it was.
+    void fullDiskSaysSo()
+    {
+        if (QStandardPaths::findExecutable(u"unshare"_qs).isEmpty())
+            QSKIP("no unshare");
+        // 23 records fill 3,956 bytes of one 4 KB page; the lock file the
+        // command makes takes the other page of an 8 KB file system, so the
+        // 24th record finds no room.
+        QTemporaryDir staging;
+        Records full;
+        for (int i = 0; i < 23; ++i)
+            full.push_back(ThreeRecords[0]);
+        writeDataFile(staging.path(), full);
+        QTemporaryDir mountPoint;
+        const CliResult probe = runWrapped(u"unshare"_qs, {u"-rm"_qs, u"true"_qs}, m_home->path());
+        if (probe.exitCode != 0)
+            QSKIP("no private mount namespace here");
+        // In the namespace: the small file system, the files, the command;
+        // exit 99 when the data file changed.
+        const QString script =
+            u"mount -t tmpfs -o size=8k tmpfs \"$0\" && cp -a \"$1\"/. \"$0\"/ && "
+            u"\"$2\" --data-dir \"$0\" add --station New --lang en --from 2026-01-01 "
+            u"--until 2026-12-31 --freq 9410 --start 06:00 --end 07:00; code=$?; "
+            u"cmp -s \"$0\"/Kelvo.Dat \"$1\"/Kelvo.Dat || code=99; exit $code"_qs;
+        const QStringList arguments{u"-rm"_qs,
+                                    u"sh"_qs,
+                                    u"-c"_qs,
+                                    script,
+                                    mountPoint.path(),
+                                    staging.path(),
+                                    QStringLiteral(KELVORAN_CLI_PATH)};
+        const CliResult result = runWrapped(u"unshare"_qs, arguments, m_home->path());
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(u"No space left on device"), qPrintable(result.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliSafety)
+#include "tst_cli_safety.moc"

@@ -1,0 +1,402 @@
+// The store against other writers and odd files: the writer lock however the
+// folder is spelled, stale and planted locks, a planted temporary file, a data
+// file replaced behind the store's back, its attributes and links, files that
+// are no regular files, and the record-number limit.
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QSysInfo>
+#include <QtTest>
+
+#include "store/ScheduleStore.h"
+#include "store/WriterLock.h"
+#include "support/TestSupport.h"
+
+using store::ScheduleRecord;
+using store::ScheduleStore;
+using store::WriterLock;
+
+namespace {
+
+ScheduleRecord numbered(int n)
+{
+    return testing::makeRecord(QStringLiteral("Station %1").arg(n), 0, QDate(2026, 1, 1),
+                               QDate(2026, 12, 31), testing::AllDays, qint16(1000 + n),
+                               QStringLiteral("10:00"), QStringLiteral("11:00"));
+}
+
+std::vector<ScheduleRecord> numberedRecords(int count)
+{
+    std::vector<ScheduleRecord> records;
+    for (int n = 1; n <= count; ++n)
+        records.push_back(numbered(n));
+    return records;
+}
+
+QList<int> freqs(const QString& folder)
+{
+    QList<int> result;
+    for (const ScheduleRecord& record : testing::readDataFile(folder))
+        result.append(record.Freq - 1000);
+    return result;
+}
+
+bool makeFifo(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A process id that no process has: a child that has ended and been reaped.
+qint64 deadProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+} // namespace
+
+class TestSafety : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString folder() const { return m_dir->path(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    // ---- The writer lock ---------------------------------------------------
+
+    void lockHoldsHoweverTheFolderIsSpelled_data()
+    {
+        QTest::addColumn<QString>("spelling");
+        QTest::newRow("trailing separator") << QStringLiteral("%1/");
+        QTest::newRow("dot") << QStringLiteral("%1/.");
+        QTest::newRow("parent and back") << QStringLiteral("%1/../%2");
+        QTest::newRow("link to the folder") << QStringLiteral("link");
+    }
+    void lockHoldsHoweverTheFolderIsSpelled()
+    {
+        QFETCH(QString, spelling);
+        testing::writeDataFile(folder(), numberedRecords(1));
+        WriterLock program(folder());
+        QVERIFY(program.tryLock());
+        QTemporaryDir other;
+        QVERIFY(QFile::link(folder(), other.filePath(QStringLiteral("link"))));
+        const QString spelled = spelling == u"link"
+                                    ? other.filePath(QStringLiteral("link"))
+                                    : spelling.arg(folder(), QFileInfo(folder()).fileName());
+
+        WriterLock second(spelled);
+        const store::Outcome refused = second.tryLock();
+        QVERIFY(!refused);
+        QVERIFY2(refused.busy(), qPrintable(refused.message()));
+        QCOMPARE(second.lockFilePath(), path(WriterLock::LockFileName));
+        program.unlock();
+        QVERIFY(second.tryLock());
+    }
+
+    // A data file that is a link: the lock is in the folder of its target.
+    void lockLiesBesideTheLinkedFile()
+    {
+        QTemporaryDir target;
+        testing::writeDataFile(target.path(), numberedRecords(1));
+        QVERIFY(QFile::link(target.filePath(ScheduleStore::DataFileName),
+                            path(ScheduleStore::DataFileName)));
+        WriterLock throughLink(folder());
+        QVERIFY(throughLink.tryLock());
+        QVERIFY(!WriterLock(target.path()).tryLock());
+        QCOMPARE(throughLink.lockFilePath(), target.filePath(WriterLock::LockFileName));
+    }
+
+    void staleAndPlantedLocks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("empty file") << QStringLiteral("empty") << true;
+        QTest::newRow("no process id") << QStringLiteral("garbage") << true;
+        QTest::newRow("process gone, this computer") << QStringLiteral("dead") << true;
+        QTest::newRow("link to a file elsewhere") << QStringLiteral("link") << true;
+        QTest::newRow("dangling link") << QStringLiteral("dangling") << true;
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << true;
+        QTest::newRow("another computer") << QStringLiteral("host") << false;
+    }
+    void staleAndPlantedLocks()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, takenOver);
+        const QString lockPath = path(WriterLock::LockFileName);
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("precious"));
+        writeFile(outside, "keep me");
+        if (kind == u"empty")
+            writeFile(lockPath, {});
+        else if (kind == u"garbage")
+            writeFile(lockPath, "not a lock\n\n");
+        else if (kind == u"dead")
+            writeFile(lockPath, QByteArray::number(deadProcess()) + '\n' +
+                                    QSysInfo::machineHostName().toUtf8() + '\n');
+        else if (kind == u"link")
+            QVERIFY(QFile::link(outside, lockPath));
+        else if (kind == u"dangling")
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("made")), lockPath));
+        else if (kind == u"fifo")
+            QVERIFY(makeFifo(lockPath));
+        else if (kind == u"host")
+            writeFile(lockPath, "4242\nshared-folder-host\n");
+
+        WriterLock lock(folder());
+        QElapsedTimer clock;
+        clock.start();
+        const store::Outcome taken = lock.tryLock();
+        QVERIFY(clock.elapsed() < 5000); // nothing waits on a planted file
+        QCOMPARE(taken.ok(), takenOver);
+        if (!takenOver) {
+            QVERIFY(taken.busy());
+            QVERIFY2(taken.message().contains(u"shared-folder-host") &&
+                         taken.message().contains(u"4242"),
+                     qPrintable(taken.message()));
+            return;
+        }
+        QVERIFY(QFileInfo(lockPath).isFile() && !QFileInfo(lockPath).isSymLink());
+        QCOMPARE(testing::readBytes(outside), QByteArray("keep me"));
+        QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("made"))));
+        lock.unlock();
+        QVERIFY(!QFileInfo::exists(lockPath));
+    }
+
+    void lockThatCannotBeMadeSaysWhy()
+    {
+        // A folder that takes no new file, not even from root.
+        if (!QFileInfo(QStringLiteral("/sys/kernel")).isDir())
+            QSKIP("no /sys/kernel here");
+        WriterLock lock(QStringLiteral("/sys/kernel"));
+        const store::Outcome refused = lock.tryLock();
+        QVERIFY(!refused);
+        QVERIFY(!refused.busy());
+        QVERIFY2(
+            refused.message().startsWith(u"Cannot create the lock file /sys/kernel/~KV.lock: "),
+            qPrintable(refused.message()));
+    }
+
+    // ---- Writes ------------------------------------------------------------
+
+    void replacedDataFileIsNeverWrittenInto_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::newRow("append") << true;
+        QTest::newRow("delete") << false;
+    }
+    void replacedDataFileIsNeverWrittenInto()
+    {
+        QFETCH(bool, append);
+        testing::writeDataFile(folder(), numberedRecords(3));
+        ScheduleStore store(folder());
+        QVERIFY(store.open());
+        // Another writer replaces the file (a delete through another spelling).
+        QTemporaryDir staging;
+        testing::writeDataFile(staging.path(), numberedRecords(2));
+        QVERIFY(std::rename(QFile::encodeName(staging.filePath(ScheduleStore::DataFileName)),
+                            QFile::encodeName(path(ScheduleStore::DataFileName))) == 0);
+
+        const store::Outcome written =
+            append ? store.appendRecords({numbered(9)}) : store.deleteRecord(1);
+        QVERIFY(!written);
+        QVERIFY2(written.message().contains(u"replaced"), qPrintable(written.message()));
+        QCOMPARE(freqs(folder()), (QList<int>{1, 2}));
+        // Read again: the next write goes to the file that is there now.
+        QCOMPARE(store.recordCount(), 2);
+        QVERIFY(store.appendRecords({numbered(9)}));
+        QCOMPARE(freqs(folder()), (QList<int>{1, 2, 9}));
+    }
+
+    void plantedTemporaryFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("link to a file elsewhere") << QStringLiteral("link") << true;
+        QTest::newRow("dangling link") << QStringLiteral("dangling") << true;
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << false;
+        QTest::newRow("folder") << QStringLiteral("folder") << false;
+    }
+    void plantedTemporaryFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, deletes);
+        testing::writeDataFile(folder(), numberedRecords(3));
+        ScheduleStore store(folder());
+        QVERIFY(store.open());
+        const QString temp = path(ScheduleStore::TempFileName);
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("precious"));
+        writeFile(outside, "keep me");
+        if (kind == u"link")
+            QVERIFY(QFile::link(outside, temp));
+        else if (kind == u"dangling")
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("made")), temp));
+        else if (kind == u"fifo")
+            QVERIFY(makeFifo(temp));
+        else
+            QVERIFY(QDir().mkdir(temp));
+
+        QElapsedTimer clock;
+        clock.start();
+        const store::Outcome deleted = store.deleteRecord(2);
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(deleted.ok(), deletes);
+        const QList<int> expected = deletes ? QList<int>{1, 3} : QList<int>{1, 2, 3};
+        QCOMPARE(freqs(folder()), expected);
+        if (!deletes)
+            QVERIFY2(deleted.message().startsWith(u"Cannot create the temporary file"),
+                     qPrintable(deleted.message()));
+        const QFileInfo data(path(ScheduleStore::DataFileName));
+        QVERIFY(data.isFile() && !data.isSymLink());
+        QCOMPARE(testing::readBytes(outside), QByteArray("keep me"));
+        QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("made"))));
+    }
+
+    void rewriteKeepsPermissionsAndOwner_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0600") << 0600;
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("0664") << 0664;
+    }
+    void rewriteKeepsPermissionsAndOwner()
+    {
+        QFETCH(int, mode);
+        testing::writeDataFile(folder(), numberedRecords(3));
+        const QByteArray data = QFile::encodeName(path(ScheduleStore::DataFileName));
+        QVERIFY(::chmod(data.constData(), static_cast<mode_t>(mode)) == 0);
+        const bool root = ::geteuid() == 0;
+        const uid_t owner = root ? 65534 : ::geteuid(); // "nobody" where root may give it away
+        if (root)
+            QVERIFY(::chown(data.constData(), owner, static_cast<gid_t>(-1)) == 0);
+        ScheduleStore store(folder());
+        QVERIFY(store.open());
+        QVERIFY(store.deleteRecord(2));
+        store.currentRecord() = numbered(7);
+        QVERIFY(store.writeRecord(1));
+
+        struct stat info
+        {
+        };
+        QVERIFY(::stat(data.constData(), &info) == 0);
+        QCOMPARE(static_cast<int>(info.st_mode & 07777), mode);
+        QCOMPARE(info.st_uid, owner);
+        QCOMPARE(freqs(folder()), (QList<int>{7, 3}));
+    }
+
+    void linkedDataFileIsRewrittenAtItsTarget()
+    {
+        QTemporaryDir target;
+        testing::writeDataFile(target.path(), numberedRecords(3));
+        const QString link = path(ScheduleStore::DataFileName);
+        QVERIFY(QFile::link(target.filePath(ScheduleStore::DataFileName), link));
+        ScheduleStore store(folder());
+        QVERIFY(store.open());
+        QVERIFY(store.deleteRecord(1));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(freqs(target.path()), (QList<int>{2, 3}));
+        QVERIFY(!QFileInfo::exists(path(ScheduleStore::TempFileName)));
+    }
+
+    // ---- Files that are no data files ---------------------------------------
+
+    void dataFileThatIsNoRegularFileIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("mode");
+        for (const auto& [name, mode] : {std::pair{"read-only", ScheduleStore::Mode::ReadOnly},
+                                         std::pair{"read-write", ScheduleStore::Mode::ReadWrite}}) {
+            QTest::addRow("FIFO, %s", name) << QStringLiteral("fifo") << static_cast<int>(mode);
+            QTest::addRow("link to a device, %s", name)
+                << QStringLiteral("device") << static_cast<int>(mode);
+            QTest::addRow("dangling link, %s", name)
+                << QStringLiteral("dangling") << static_cast<int>(mode);
+        }
+    }
+    void dataFileThatIsNoRegularFileIsRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, mode);
+        const QString data = path(ScheduleStore::DataFileName);
+        if (kind == u"fifo")
+            QVERIFY(makeFifo(data));
+        else if (kind == u"device")
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), data));
+        else
+            QVERIFY(QFile::link(path(QStringLiteral("gone")), data));
+        ScheduleStore store(folder());
+        QElapsedTimer clock;
+        clock.start();
+        const store::Outcome opened = store.open(static_cast<ScheduleStore::Mode>(mode));
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(!opened);
+        QVERIFY2(opened.message().startsWith(QStringLiteral("Cannot open the data file ") + data),
+                 qPrintable(opened.message()));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("gone"))));
+    }
+
+    // ---- Record numbers -----------------------------------------------------
+
+    void recordNumbersStopAtTheirLimit()
+    {
+        ScheduleStore store(folder());
+        QVERIFY(store.open());
+        store.setCountedRecords(ScheduleStore::MaxRecords - 1);
+        QVERIFY(store.appendRecords({numbered(1)}));
+        QCOMPARE(store.currentRecordNo(), std::numeric_limits<qint32>::max());
+
+        store.setCountedRecords(ScheduleStore::MaxRecords);
+        const store::Outcome refused = store.appendRecords({numbered(2)});
+        QVERIFY(!refused);
+        QVERIFY2(refused.message().contains(u"Nothing was written"), qPrintable(refused.message()));
+        store.setCountedRecords(ScheduleStore::MaxRecords - 1);
+        QVERIFY(!store.appendRecords({numbered(3), numbered(4)})); // two do not fit either
+        QCOMPARE(freqs(folder()), (QList<int>{1}));
+    }
+
+    void scanReportsItsReadError()
+    {
+        testing::writeDataFile(folder(), numberedRecords(3));
+        ScheduleStore store(folder());
+        QVERIFY(store.open(ScheduleStore::Mode::ReadOnly));
+        store.setStepHook([](store::WriteStep step) {
+            return step == store::WriteStep::ScanRead ? store::StepAction::Fail
+                                                      : store::StepAction::Continue;
+        });
+        int seen = 0;
+        const store::Outcome scanned =
+            store.scanRecords([&seen](const ScheduleRecord&) { ++seen; });
+        QVERIFY(!scanned);
+        QVERIFY(!store.readStatus());
+        QCOMPARE(seen, 0);
+        store.setStepHook({});
+        QVERIFY(store.scanRecords([](const ScheduleRecord&) {}));
+        QVERIFY(store.readStatus());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSafety)
+#include "tst_safety.moc"
