@@ -21,20 +21,8 @@ using store::WriterLock;
 
 namespace {
 
-ScheduleRecord numbered(int n)
-{
-    return testing::makeRecord(QStringLiteral("Station %1").arg(n), 0, QDate(2026, 1, 1),
-                               QDate(2026, 12, 31), testing::AllDays, qint16(1000 + n),
-                               QStringLiteral("10:00"), QStringLiteral("11:00"));
-}
-
-std::vector<ScheduleRecord> numberedRecords(int count)
-{
-    std::vector<ScheduleRecord> records;
-    for (int n = 1; n <= count; ++n)
-        records.push_back(numbered(n));
-    return records;
-}
+using testing::numbered;
+using testing::numberedRecords;
 
 QList<int> freqs(const QString& folder)
 {

@@ -36,6 +36,21 @@ store::ScheduleRecord makeRecord(const QString& station, quint8 langue, QDate fr
     return record;
 }
 
+store::ScheduleRecord numbered(int n)
+{
+    return makeRecord(QStringLiteral("Station %1").arg(n), 0, QDate(2026, 1, 1),
+                      QDate(2026, 12, 31), AllDays, qint16(1000 + n), QStringLiteral("10:00"),
+                      QStringLiteral("11:00"));
+}
+
+std::vector<store::ScheduleRecord> numberedRecords(int count)
+{
+    std::vector<store::ScheduleRecord> records;
+    for (int n = 1; n <= count; ++n)
+        records.push_back(numbered(n));
+    return records;
+}
+
 QByteArray fileBytes(const std::vector<store::ScheduleRecord>& records)
 {
     QByteArray bytes(static_cast<qsizetype>(records.size()) * store::ScheduleRecord::Size, '\0');

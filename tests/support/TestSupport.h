@@ -19,6 +19,12 @@ store::ScheduleRecord makeRecord(const QString& station, quint8 langue, QDate fr
 // Every weekday.
 constexpr quint8 AllDays = 254;
 
+// Record n of a numbered set: station "Station n", frequency 1000 + n, valid
+// all of 2026, every day, 10:00 to 11:00.
+store::ScheduleRecord numbered(int n);
+// Records 1 to `count` of that set.
+std::vector<store::ScheduleRecord> numberedRecords(int count);
+
 // The bytes of a data file holding these records.
 QByteArray fileBytes(const std::vector<store::ScheduleRecord>& records);
 
