@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
@@ -93,6 +95,12 @@ int main(int argc, char** argv)
 
 namespace {
 
+// The commands that fill a data file, and may make its folder.
+bool isFillingCommand(const QString& name)
+{
+    return name == u"add" || name == u"import" || name == u"update";
+}
+
 int runCommand(cli::CliContext& context)
 {
     QTextStream& out = context.out;
@@ -156,6 +164,9 @@ int runCommand(cli::CliContext& context)
         if (dataDir->isEmpty())
             return cli::badArguments(context, QStringLiteral("option --data-dir needs a folder"));
         context.dataDir = *dataDir;
+    } else if (isFillingCommand(name) && !QFileInfo::exists(context.dataDir)) {
+        // An installed program's data folder, before any set-up made it.
+        QDir().mkpath(context.dataDir);
     }
     return command->run(context, arguments);
 }
