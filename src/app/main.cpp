@@ -18,6 +18,7 @@
 #include "ui/common/PromptService.h"
 #include "ui/common/Services.h"
 #include "ui/main/Menu.h"
+#include "ui/setup/frmSetUTC.h"
 
 namespace {
 
@@ -68,7 +69,12 @@ int main(int argc, char* argv[])
     const ui::Services services{scheduleStore, writerLock,    clock,          regional, utcSetting,
                                 prompt,        programFolder, &radioSettings, &settings};
 
-    ui::Menu::load(services);
+    // `--setup` opens the set-up first, to correct the offset or the folder;
+    // the main window follows it.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--setup")))
+        ui::frmSetUTC::open(services);
+    else
+        ui::Menu::load(services);
     // Neither the main window nor the set-up window is open: the data file
     // could not be opened, and the user has been told.
     if (!anyWindowShown())

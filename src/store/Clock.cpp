@@ -9,4 +9,9 @@ QTime SystemClock::utcTimeOfDay() const
     return QDateTime::currentDateTimeUtc().time();
 }
 
+int SystemClock::utcOffsetSeconds() const
+{
+    return QDateTime::currentDateTime().offsetFromUtc();
+}
+
 } // namespace store

@@ -13,6 +13,8 @@ public:
     virtual QDate today() const = 0;     // local date
     virtual QTime timeOfDay() const = 0; // local time
     virtual QTime utcTimeOfDay() const = 0;
+    // How far the local time is ahead of UTC now, in seconds (behind: negative).
+    virtual int utcOffsetSeconds() const = 0;
 };
 
 class SystemClock final : public Clock
@@ -21,18 +23,21 @@ public:
     QDate today() const override { return QDate::currentDate(); }
     QTime timeOfDay() const override { return QTime::currentTime(); }
     QTime utcTimeOfDay() const override;
+    int utcOffsetSeconds() const override;
 };
 
 class FixedClock final : public Clock
 {
 public:
-    FixedClock(QDate date, QTime time, QTime utcTime = QTime())
-        : m_date(date), m_time(time), m_utc(utcTime)
+    FixedClock(QDate date, QTime time, QTime utcTime = QTime(), int utcOffsetSeconds = 0)
+        : m_date(date), m_time(time), m_utc(utcTime), m_offset(utcOffsetSeconds)
     {
     }
     QDate today() const override { return m_date; }
     QTime timeOfDay() const override { return m_time; }
     QTime utcTimeOfDay() const override { return m_utc.isValid() ? m_utc : m_time; }
+    int utcOffsetSeconds() const override { return m_offset; }
+    void setUtcOffsetSeconds(int seconds) { m_offset = seconds; }
     void set(QDate date, QTime time)
     {
         m_date = date;
@@ -43,6 +48,7 @@ private:
     QDate m_date;
     QTime m_time;
     QTime m_utc;
+    int m_offset = 0;
 };
 
 } // namespace store

@@ -7,6 +7,15 @@
 namespace store {
 
 const QString UtcSetting::NotSet = QStringLiteral("99");
+const QString UtcSetting::AskedFor = QStringLiteral("TimeSet/AskedFor");
+
+std::optional<int> UtcSetting::offsetForClock(int secondsAhead)
+{
+    constexpr int Hour = 3600;
+    if (secondsAhead % Hour != 0)
+        return std::nullopt;
+    return -secondsAhead / Hour;
+}
 
 namespace {
 const QString Key = QStringLiteral("TimeSet/UTC");

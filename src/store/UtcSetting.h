@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -15,6 +16,13 @@ class UtcSetting
 {
 public:
     static const QString NotSet; // "99"
+    // The key (for Settings) of the computer's offset that the user last
+    // answered for, at the set-up or at the start-up question.
+    static const QString AskedFor; // "TimeSet/AskedFor"
+
+    // The offset to store for a clock `secondsAhead` of UTC (one hour ahead
+    // gives -1); none when the clock is not a whole number of hours off.
+    static std::optional<int> offsetForClock(int secondsAhead);
 
     virtual ~UtcSetting() = default;
     // The stored text, or "99" when none is stored.

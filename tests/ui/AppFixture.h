@@ -12,7 +12,8 @@ namespace testing {
 
 // A program folder with its data file (not opened: the main window opens it),
 // a fixed clock, a pinned French locale, a settings file holding `setting`
-// (none when null) and a recording prompt.
+// (none when null) and a recording prompt. The clock's time zone agrees with
+// a stored offset, so that the start-up asks nothing about it.
 struct AppFixture
 {
     explicit AppFixture(const Records& records = {}, const QString& setting = QString(),
@@ -22,6 +23,8 @@ struct AppFixture
         writeDataFile(dir.path(), records);
         if (!setting.isNull())
             settings.write(setting);
+        if (const std::optional<qint16> offset = regional.readInt16(setting))
+            clock.setUtcOffsetSeconds(-*offset * 3600);
         // The first-start offer of a download stays out of the way unless a
         // test asks for it (askAboutSchedules).
         keyed.setValue(eibi::setting::Declined, eibi::Season::of(Today).name());

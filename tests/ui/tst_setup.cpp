@@ -1,8 +1,11 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -428,6 +431,167 @@ private Q_SLOTS:
         QCOMPARE(shownWindow(QStringLiteral("Menu")) != nullptr, mainWindow);
         QVERIFY(!first);
         QCOMPARE(shownWindow(QStringLiteral("frmSetUTC")) != nullptr, !mainWindow);
+    }
+
+    // The start-up's question when the computer's clock and the stored offset
+    // disagree; at 08:05 local time.
+    void startUpAsksAboutTheComputersClock_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("clockAhead");   // seconds ahead of UTC
+        QTest::addColumn<QString>("question"); // empty: not asked
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("offset"); // the stored offset afterwards
+        QTest::addColumn<QString>("time");   // the time box
+        QTest::newRow("one hour ahead, yes")
+            << u"0"_qs << 3600
+            << u"Your computer's clock is now 1 hour ahead of UTC; the stored offset is 0. Use "
+               "the computer's offset (-1)?"_qs
+            << true << u"-1"_qs << u"07:05"_qs;
+        QTest::newRow("two hours behind, no")
+            << u"0"_qs << -7200
+            << u"Your computer's clock is now 2 hours behind UTC; the stored offset is 0. Use "
+               "the computer's offset (2)?"_qs
+            << false << u"0"_qs << u"08:05"_qs;
+        QTest::newRow("several hours ahead, yes")
+            << u"-1"_qs << 5 * 3600
+            << u"Your computer's clock is now 5 hours ahead of UTC; the stored offset is -1. Use "
+               "the computer's offset (-5)?"_qs
+            << true << u"-5"_qs << u"03:05"_qs;
+        QTest::newRow("on UTC, yes")
+            << u"1"_qs << 0
+            << u"Your computer's clock is now on UTC; the stored offset is 1. Use the "
+               "computer's offset (0)?"_qs
+            << true << u"0"_qs << u"08:05"_qs;
+        QTest::newRow("agreeing") << u"-1"_qs << 3600 << QString() << true << u"-1"_qs
+                                  << u"07:05"_qs;
+        QTest::newRow("half-hour zone")
+            << u"-5"_qs << 5 * 3600 + 1800 << QString() << true << u"-5"_qs << u"03:05"_qs;
+    }
+    void startUpAsksAboutTheComputersClock()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, clockAhead);
+        QFETCH(QString, question);
+        QFETCH(bool, yes);
+        QFETCH(QString, offset);
+        QFETCH(QString, time);
+        AppFixture fixture({}, stored);
+        fixture.clock.setUtcOffsetSeconds(clockAhead);
+        fixture.askAboutSchedules(); // no schedule today: the download offer follows
+        using Answer = ui::PromptService::Answer;
+        if (!question.isEmpty())
+            fixture.prompt.answers.push_back(yes ? Answer::Yes : Answer::No);
+        fixture.prompt.answers.push_back(Answer::No); // to the offer
+
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+
+        const auto& shown = fixture.prompt.shown;
+        QCOMPARE(shown.size(), question.isEmpty() ? 1u : 2u);
+        QVERIFY(shown.back().text.startsWith(u"No schedule in the data file is valid today."));
+        if (!question.isEmpty()) {
+            QCOMPARE(shown[0].text, question); // before any other question
+            QCOMPARE(shown[0].buttons, ui::PromptService::Buttons::YesNo);
+        }
+        QCOMPARE(storedSetting(fixture.settingsFile), offset);
+        QCOMPARE(menu->utcOffset(), offset.toInt());
+        QCOMPARE(child<QLineEdit>(menu, QStringLiteral("Heure"))->text(), time);
+    }
+
+    // "No" is asked once for each offset of the computer's clock.
+    void noIsRememberedForThatOffset()
+    {
+        AppFixture fixture({}, u"0"_qs);
+        fixture.clock.setUtcOffsetSeconds(3600);
+        fixture.prompt.answers.push_back(ui::PromptService::Answer::No);
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        menu->close();
+
+        menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QCOMPARE(menu->utcOffset(), 0);
+        menu->close();
+
+        // The clock changes again: a new question.
+        fixture.clock.setUtcOffsetSeconds(7200);
+        fixture.prompt.answers.push_back(ui::PromptService::Answer::No);
+        QVERIFY(ui::Menu::load(fixture.services));
+        QCOMPARE(fixture.prompt.shown.size(), 2u);
+        QVERIFY(fixture.prompt.shown[1].text.contains(u"2 hours ahead of UTC"));
+    }
+
+    // "Set Up..." in the About window: the set-up starts from the stored
+    // values and refreshes the open main window, which keeps its data file.
+    void setUpFromTheAboutWindowRefreshesTheMainWindow()
+    {
+        // On the air from 07:00 to 08:00 UTC; the local time is 08:05.
+        AppFixture fixture({makeRecord(u"Radio Alpha"_qs, 0, LongAgo, FarAhead, AllDays, 6055,
+                                       u"07:00"_qs, u"08:00"_qs)},
+                           u"0"_qs);
+        QTemporaryDir install;
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        auto* stations = child<QListWidget>(menu, u"ListeRadios"_qs);
+        QCOMPARE(stations->count(), 0);
+        QTest::mouseClick(child<QPushButton>(menu, u"About"_qs), Qt::LeftButton);
+        QWidget* about = shownWindow(u"frmAbout"_qs);
+        QVERIFY(about);
+        QCOMPARE(shownCaption(child<QPushButton>(about, u"cmdSetUp"_qs)->text()), u"Set Up..."_qs);
+        QTest::mouseClick(child<QPushButton>(about, u"cmdSetUp"_qs), Qt::LeftButton);
+        auto* setUp = qobject_cast<ui::frmSetUTC*>(shownWindow(u"frmSetUTC"_qs));
+        QVERIFY(setUp);
+        auto* txtUTC = child<QLineEdit>(setUp, u"txtUTC"_qs);
+        QCOMPARE(txtUTC->text(), u"0"_qs);
+        txtUTC->clear();
+
+        // The computer's clock has gone one hour ahead meanwhile.
+        fixture.clock.setUtcOffsetSeconds(3600);
+        answer(setUp, u"-1"_qs, install.filePath(u"Kelvoran"_qs));
+
+        QVERIFY(fixture.prompt.shown.empty());
+        QCOMPARE(storedSetting(fixture.settingsFile), u"-1"_qs);
+        QVERIFY(!shownWindow(u"frmSetUTC"_qs));
+        int menus = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            menus += qobject_cast<ui::Menu*>(window) && window->isVisible() ? 1 : 0;
+        QCOMPARE(menus, 1);
+        QVERIFY(menu && menu->isVisible());
+        QCOMPARE(menu->utcOffset(), -1);
+        QCOMPARE(child<QLineEdit>(menu, u"Heure"_qs)->text(), u"07:05"_qs);
+        QCOMPARE(stations->count(), 1);
+        QVERIFY(fixture.store.isOpen());
+        QVERIFY(fixture.writerLock.isLocked());
+
+        // The set-up answered for the computer's new offset: the next start asks nothing.
+        menu->close();
+        QVERIFY(ui::Menu::load(fixture.services));
+        QVERIFY(fixture.prompt.shown.empty());
+    }
+
+    // `kelvoran --setup`: the set-up first, showing the stored values; the
+    // main window follows it.
+    void setUpAtStartShowsTheStoredValues()
+    {
+        AppFixture fixture({}, u"2"_qs);
+        QTemporaryDir install;
+        const QString folder = install.filePath(u"Kelvoran"_qs);
+        QVERIFY(fixture.settings.writeInstallFolder(folder));
+        ui::frmSetUTC* setUp = ui::frmSetUTC::open(fixture.services);
+        QVERIFY(shownWindow(u"frmSetUTC"_qs) == setUp);
+        QVERIFY(!shownWindow(u"Menu"_qs));
+        QCOMPARE(child<QLineEdit>(setUp, u"txtUTC"_qs)->text(), u"2"_qs);
+        QCOMPARE(child<QLineEdit>(setUp, u"txtPath"_qs)->text(), QDir::toNativeSeparators(folder));
+
+        QTest::keyClick(child<QLineEdit>(setUp, u"txtUTC"_qs), Qt::Key_Return);
+
+        QVERIFY(fixture.prompt.shown.empty());
+        auto* menu = qobject_cast<ui::Menu*>(shownWindow(u"Menu"_qs));
+        QVERIFY(menu);
+        QCOMPARE(menu->utcOffset(), 2);
     }
 };
 

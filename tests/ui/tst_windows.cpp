@@ -159,7 +159,8 @@ private:
             {{u"Label1"_qs, u"Name of the station"_qs}, {u"Find"_qs, u"Find"_qs}}};
         QTest::newRow("frmAbout") << WindowCase{
             [](AppFixture& f) { return openFrom(startMenu(f), u"About"_qs, u"frmAbout"_qs); },
-            {u"lblVersion"_qs, u"DatFile"_qs}};
+            {u"lblVersion"_qs, u"DatFile"_qs},
+            {{u"cmdSetUp"_qs, u"Set Up..."_qs}}};
         QTest::newRow("ChgRecord") << WindowCase{openChgRecord,
                                                  {},
                                                  {{u"Label1"_qs, u"Station name"_qs},

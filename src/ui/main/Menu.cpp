@@ -1,5 +1,7 @@
 #include "Menu.h"
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -239,21 +241,76 @@ bool Menu::Form_Load()
     }
     if (!offset)
         return showSetUp();
-    m_utcOffset = *offset;
+    m_utcOffset = askAboutClock(*offset);
 
-    const QTime now = m_services.clock.timeOfDay();
-    Heure->setText(startTimeText(now.hour(), now.minute(), m_utcOffset));
     Langue->setCurrentIndex(0);
-    Verifier_Click();
+    startTime();
     offerDownload();
     return true;
 }
 
+void Menu::startTime()
+{
+    const QTime now = m_services.clock.timeOfDay();
+    Heure->setText(startTimeText(now.hour(), now.minute(), m_utcOffset));
+    Verifier_Click();
+}
+
+void Menu::applyUtcOffset()
+{
+    if (const std::optional<qint16> offset =
+            m_services.regional.readInt16(m_services.utcSetting.read())) {
+        m_utcOffset = *offset;
+        startTime();
+    }
+}
+
+QString Menu::clockQuestion(int computerOffset, int storedOffset)
+{
+    const int ahead = -computerOffset;
+    const int hours = std::abs(ahead);
+    const QString distance =
+        hours == 1 ? QStringLiteral("1 hour") : QStringLiteral("%1 hours").arg(hours);
+    const QString clock = ahead > 0   ? distance + QStringLiteral(" ahead of UTC")
+                          : ahead < 0 ? distance + QStringLiteral(" behind UTC")
+                                      : QStringLiteral("on UTC");
+    return QStringLiteral("Your computer's clock is now %1; the stored offset is %2. Use the "
+                          "computer's offset (%3)?")
+        .arg(clock)
+        .arg(storedOffset)
+        .arg(computerOffset);
+}
+
+qint16 Menu::askAboutClock(qint16 stored)
+{
+    store::Settings* settings = m_services.settings;
+    const std::optional<int> computer =
+        store::UtcSetting::offsetForClock(m_services.clock.utcOffsetSeconds());
+    // Without a place to remember the answer, the question would come at
+    // every start: not asked.
+    if (!settings || !computer || *computer == stored)
+        return stored;
+    const QString asked = QString::number(*computer);
+    if (settings->value(store::UtcSetting::AskedFor) == asked)
+        return stored;
+    settings->setValue(store::UtcSetting::AskedFor, asked);
+    const PromptService::Answer answer =
+        m_services.prompt.show(this, QString(), clockQuestion(*computer, stored),
+                               PromptService::Icon::None, PromptService::Buttons::YesNo);
+    if (answer != PromptService::Answer::Yes)
+        return stored;
+    if (!m_services.utcSetting.write(asked)) {
+        m_services.prompt.show(this, QString(),
+                               QStringLiteral("Sorry, but the settings cannot be saved."),
+                               PromptService::Icon::Critical);
+        return stored;
+    }
+    return static_cast<qint16>(*computer);
+}
+
 bool Menu::showSetUp()
 {
-    auto* setUp = new frmSetUTC(m_services);
-    setUp->setAttribute(Qt::WA_DeleteOnClose);
-    setUp->show();
+    frmSetUTC::open(m_services);
     m_services.store.close();
     m_services.writerLock.unlock();
     close();

@@ -49,6 +49,14 @@ public:
     // "HH:mm" of the local hour plus `utcOffset`, brought into 0..23, and the minute.
     static QString startTimeText(int hour, int minute, int utcOffset);
 
+    // Takes the offset stored since the start (by the set-up): the time box
+    // from it, then the on-air filter. The data file stays open.
+    void applyUtcOffset();
+
+    // The start-up question when the computer's clock, `computerOffset` hours
+    // to add to its time to obtain UTC, disagrees with the stored offset.
+    static QString clockQuestion(int computerOffset, int storedOffset);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +73,11 @@ protected:
 private:
     // Hands over to the set-up window, releasing the data file; false.
     bool showSetUp();
+    // Asks once for each offset of the computer's clock that differs from
+    // `stored` whether to take it; gives the offset to use.
+    qint16 askAboutClock(qint16 stored);
+    // The time box from the local clock and the offset, then the on-air filter.
+    void startTime();
     // The on-air filter: every distinct station on the air, then the first
     // station's frequencies.
     void Verifier_Click();

@@ -19,6 +19,7 @@
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/PromptService.h"
+#include "ui/setup/frmSetUTC.h"
 
 #ifndef KELVORAN_WEB_PAGE
 #define KELVORAN_WEB_PAGE ""
@@ -91,6 +92,8 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdSysInfo = new QPushButton(QStringLiteral("&WebSite"), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    cmdSetUp = new QPushButton(QStringLiteral("&Set Up..."), this);
+    cmdSetUp->setObjectName(QStringLiteral("cmdSetUp"));
     // OK is the cancel button: Esc presses it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, cmdOK, &QPushButton::click);
@@ -111,6 +114,7 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
     buttons->setSpacing(6); // the outer layout has none, so that the two lines meet
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdSysInfo);
+    buttons->addWidget(cmdSetUp);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addLayout(buttons);
@@ -134,6 +138,7 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
+    connect(cmdSetUp, &QPushButton::clicked, this, [this] { cmdSetUp_Click(); });
 
     Form_Load();
 }
@@ -195,6 +200,15 @@ void frmAbout::cmdSysInfo_Click()
                                             : page.toString()),
                                PromptService::Icon::Warning);
     }
+}
+
+void frmAbout::cmdSetUp_Click()
+{
+    // One set-up at a time; it refreshes the main window when it is done.
+    if (!m_setUp)
+        m_setUp = frmSetUTC::open(m_services);
+    m_setUp->raise();
+    m_setUp->activateWindow();
 }
 
 } // namespace ui

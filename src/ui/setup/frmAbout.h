@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QUrl>
 
 #include "ui/common/ProgramWindow.h"
@@ -12,7 +13,8 @@ class QPushButton;
 namespace ui {
 
 // The program's name and version, the time at which the data file last
-// changed, and a button that opens the program's web page.
+// changed, a button that opens the program's web page and one that opens the
+// set-up, to correct the UTC offset.
 class frmAbout : public ProgramWindow
 {
     Q_OBJECT
@@ -33,6 +35,7 @@ private:
     void Form_Load();
     void cmdOK_Click();
     void cmdSysInfo_Click();
+    void cmdSetUp_Click();
 
     ui::Services m_services;
 
@@ -46,6 +49,8 @@ private:
     QFrame* Line1_1 = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdSysInfo = nullptr;
+    QPushButton* cmdSetUp = nullptr;
+    QPointer<QWidget> m_setUp; // the set-up this window opened, while it is open
 };
 
 } // namespace ui

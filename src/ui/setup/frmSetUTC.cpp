@@ -1,5 +1,6 @@
 #include "frmSetUTC.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +13,9 @@
 
 #include "store/DataFolder.h"
 #include "store/Regional.h"
+#include "store/Clock.h"
 #include "store/ScheduleStore.h"
+#include "store/Settings.h"
 #include "store/UtcSetting.h"
 #include "ui/common/PromptService.h"
 #include "ui/common/Widgets.h"
@@ -20,6 +23,29 @@
 #include "ui/setup/InstallFiles.h"
 
 namespace ui {
+
+namespace {
+
+// The main window that is open, or null.
+Menu* openMenu()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (auto* menu = qobject_cast<Menu*>(window); menu && menu->isVisible())
+            return menu;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+frmSetUTC* frmSetUTC::open(const ui::Services& services)
+{
+    auto* setUp = new frmSetUTC(services);
+    setUp->setAttribute(Qt::WA_DeleteOnClose);
+    setUp->show();
+    return setUp;
+}
 
 frmSetUTC::frmSetUTC(const ui::Services& services, QWidget* parent)
     : ProgramWindow(QStringLiteral("frmSetUTC"), QStringLiteral("Set Up"), Escape::Ignored, parent),
@@ -43,10 +69,16 @@ frmSetUTC::frmSetUTC(const ui::Services& services, QWidget* parent)
     txtUTC->setFixedWidth(txtUTC->fontMetrics().horizontalAdvance(QStringLiteral("-000")) + 16);
     Label1->setBuddy(txtUTC);
     txtUTC->setAccessibleName(QStringLiteral("Number of hours to add to the current time"));
+    // Opened again, it starts from what is stored.
+    if (const QString stored = m_services.utcSetting.read(); stored != store::UtcSetting::NotSet)
+        txtUTC->setText(stored);
     Label2 = new QLabel(
         QStringLiteral("Please enter the name of the &directory to install Kelvoran"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    txtPath = new QLineEdit(install::defaultFolder(), this);
+    const QString storedFolder = m_services.utcSetting.installFolder();
+    txtPath = new QLineEdit(storedFolder.isEmpty() ? install::defaultFolder()
+                                                   : QDir::toNativeSeparators(storedFolder),
+                            this);
     txtPath->setObjectName(QStringLiteral("txtPath"));
     labelBox(Label2, txtPath);
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
@@ -136,8 +168,18 @@ void frmSetUTC::cmdOK_Click()
         return;
     }
 
-    // 6. The main window takes over.
-    Menu::load(m_services);
+    // The user has chosen for the computer's offset of now: the start-up
+    // does not ask about it.
+    const std::optional<int> computer =
+        store::UtcSetting::offsetForClock(m_services.clock.utcOffsetSeconds());
+    if (m_services.settings && computer)
+        m_services.settings->setValue(store::UtcSetting::AskedFor, QString::number(*computer));
+
+    // 6. The main window takes over, or the open one takes the new offset.
+    if (Menu* menu = openMenu())
+        menu->applyUtcOffset();
+    else
+        Menu::load(m_services);
     close();
 }
 
