@@ -127,10 +127,14 @@ void NewFile::close()
     m_handle = -1;
 }
 
-bool writeAll(int handle, const char* data, qint64 size, QString* error)
+// Writes all of `size` bytes with `writeSome` (a write or a pwrite at the
+// offset reached), going on after a short write.
+template <typename WriteSome>
+bool writeLoop(const char* data, qint64 size, QString* error, WriteSome writeSome)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(handle, data, static_cast<size_t>(size));
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t written = writeSome(data + done, static_cast<size_t>(size - done), done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -139,29 +143,24 @@ bool writeAll(int handle, const char* data, qint64 size, QString* error)
                 *error = errorText(written < 0 ? errno : ENOSPC);
             return false;
         }
-        data += written;
-        size -= written;
+        done += written;
     }
     return true;
 }
 
+bool writeAll(int handle, const char* data, qint64 size, QString* error)
+{
+    return writeLoop(data, size, error, [handle](const char* from, size_t count, qint64) {
+        return ::write(handle, from, count);
+    });
+}
+
 bool writeAllAt(int handle, qint64 offset, const char* data, qint64 size, QString* error)
 {
-    while (size > 0) {
-        const ssize_t written =
-            ::pwrite(handle, data, static_cast<size_t>(size), static_cast<off_t>(offset));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (error)
-                *error = errorText(written < 0 ? errno : ENOSPC);
-            return false;
-        }
-        data += written;
-        size -= written;
-        offset += written;
-    }
-    return true;
+    return writeLoop(data, size, error,
+                     [handle, offset](const char* from, size_t count, qint64 done) {
+                         return ::pwrite(handle, from, count, static_cast<off_t>(offset + done));
+                     });
 }
 
 #else // Windows: no links to guard against in the data folder; Qt-level checks.
