@@ -145,6 +145,30 @@ private Q_SLOTS:
         QCOMPARE(reply.hz, 9410000);
     }
 
+    // A connection dropped before any answer is opened once more; a second
+    // drop is an error. A connection that has answered is not opened again.
+    void droppedConnection_data()
+    {
+        QTest::addColumn<int>("drops");
+        QTest::addColumn<QString>("error"); // %1 stands for the fake's address
+        QTest::newRow("dropped once") << 1 << "";
+        QTest::newRow("dropped twice") << 2 << "the radio at %1 closed the connection";
+    }
+    void droppedConnection()
+    {
+        QFETCH(int, drops);
+        QFETCH(QString, error);
+        FakeRig fake;
+        fake.otherwise = "RPRT 0\n";
+        fake.replies.insert("f", "9410000\n");
+        fake.dropConnections = drops;
+        const RigReply reply = tune(fake.endpoint(), 9410000, true);
+        QCOMPARE(reply.error, error.arg(fake.endpoint().text()));
+        const QList<QByteArray> sent =
+            error.isEmpty() ? QList<QByteArray>{"F 9410000", "M AM 0", "f"} : QList<QByteArray>{};
+        QCOMPARE(fake.received, sent);
+    }
+
     // Lines some daemons add: the long form, a "RPRT 0" after a value, a
     // greeting before the answer.
     void extraLinesAreTolerated()
