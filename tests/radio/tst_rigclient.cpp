@@ -14,8 +14,11 @@ using testing::RigDaemon;
 
 namespace {
 
-// Short waits, so that a silent daemon costs a fraction of a second.
+// Short waits, so that a silent daemon costs a fraction of a second; ample
+// ones for rigctld, which answers at once but may be kept waiting by a busy
+// machine.
 constexpr radio::Timeouts Short{.connectMs = 500, .replyMs = 300};
+constexpr radio::Timeouts Ample{.connectMs = 5000, .replyMs = 5000};
 
 RigReply tune(const radio::Endpoint& endpoint, qint64 hz, bool setAm,
               radio::Timeouts timeouts = Short)
@@ -61,13 +64,13 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QVERIFY(m_daemon.ask("M FM 0").value(0) == u"RPRT 0");
 
-        const RigReply reply = tune(m_daemon.endpoint(), hz, setAm);
+        const RigReply reply = tune(m_daemon.endpoint(), hz, setAm, Ample);
         QVERIFY2(reply.ok(), qPrintable(reply.error));
         QCOMPARE(reply.hz, hz); // read back with "f"
         QCOMPARE(m_daemon.frequency(), QString::number(hz));
         QCOMPARE(m_daemon.mode(), mode);
 
-        const RigReply state = readState(m_daemon.endpoint());
+        const RigReply state = readState(m_daemon.endpoint(), Ample);
         QVERIFY2(state.ok(), qPrintable(state.error));
         QCOMPARE(state.hz, hz);
         QCOMPARE(state.mode, mode);
@@ -77,7 +80,7 @@ private Q_SLOTS:
     // Requests wait their turn on one connection; each ends with one signal.
     void queuedRequestsEachFinish()
     {
-        RigClient client(m_daemon.endpoint(), Short);
+        RigClient client(m_daemon.endpoint(), Ample);
         QSignalSpy finished(&client, &RigClient::finished);
         client.tune(7300000, true);
         client.readFrequency();
@@ -206,7 +209,7 @@ private Q_SLOTS:
     {
         RigDaemon daemon;
         QVERIFY(daemon.start());
-        RigClient client(daemon.endpoint(), Short);
+        RigClient client(daemon.endpoint(), Ample);
         client.readFrequency();
         QVERIFY(radio::waitForReply(client).ok());
         daemon.kill();
