@@ -62,7 +62,7 @@ private Q_SLOTS:
         QFETCH(qint64, hz);
         QFETCH(bool, setAm);
         QFETCH(QString, mode);
-        QVERIFY(m_daemon.ask("M FM 0").value(0) == u"RPRT 0");
+        QCOMPARE(m_daemon.ask("M FM 0").value(0), QStringLiteral("RPRT 0"));
 
         const RigReply reply = tune(m_daemon.endpoint(), hz, setAm, Ample);
         QVERIFY2(reply.ok(), qPrintable(reply.error));

@@ -99,7 +99,7 @@ public:
                 while (socket.canReadLine() && answer.size() < lines)
                     answer.append(QString::fromLatin1(socket.readLine()).trimmed());
             }
-            const bool dropped = socket.error() == QAbstractSocket::RemoteHostClosedError;
+            const bool dropped = socket.state() != QAbstractSocket::ConnectedState;
             if (answered || !dropped)
                 return answer;
         }
