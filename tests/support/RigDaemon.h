@@ -81,29 +81,28 @@ public:
     // Sends `command` from outside, as another program would, and gives the
     // first `lines` lines of the answer. rigctld (Hamlib 4.5) now and then
     // drops a connection that arrives just as another client leaves, before
-    // reading a line; such a connection is opened again (twice at most).
+    // reading a line; a connection that ends without the whole answer is
+    // opened again (twice at most).
     QStringList ask(const QByteArray& command, int lines = 1) const
     {
+        QStringList answer;
         for (int attempt = 0; attempt < 3; ++attempt) {
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, m_port);
-            QStringList answer;
-            if (!socket.waitForConnected(5000))
-                return answer;
-            socket.write(command + '\n');
-            bool answered = false;
-            while (answer.size() < lines) {
-                if (!socket.canReadLine() && !socket.waitForReadyRead(5000))
-                    break;
-                answered = true;
-                while (socket.canReadLine() && answer.size() < lines)
-                    answer.append(QString::fromLatin1(socket.readLine()).trimmed());
+            answer.clear();
+            if (socket.waitForConnected(5000)) {
+                socket.write(command + '\n');
+                while (answer.size() < lines &&
+                       (socket.canReadLine() || socket.waitForReadyRead(5000))) {
+                    while (socket.canReadLine() && answer.size() < lines)
+                        answer.append(QString::fromLatin1(socket.readLine()).trimmed());
+                }
             }
-            const bool dropped = socket.state() != QAbstractSocket::ConnectedState;
-            if (answered || !dropped)
-                return answer;
+            // Complete, or silent on an open connection: no second try.
+            if (answer.size() == lines || socket.state() == QAbstractSocket::ConnectedState)
+                break;
         }
-        return {};
+        return answer;
     }
     QString frequency() const { return ask("f").value(0); }
     QString mode() const { return ask("m", 2).value(0); }
