@@ -121,8 +121,15 @@ void RigClient::startNext()
         sendStep();
         return;
     }
+    m_retried = false;
+    connectToDaemon();
+}
+
+void RigClient::connectToDaemon()
+{
     m_socket->abort();
     m_connecting = true;
+    m_fresh = true;
     m_timer->start(m_timeouts.connectMs);
     m_socket->connectToHost(m_endpoint.host, m_endpoint.port);
 }
@@ -147,6 +154,8 @@ void RigClient::sendStep()
 
 void RigClient::readLines()
 {
+    if (m_socket->bytesAvailable() > 0)
+        m_fresh = false;
     while (m_running && m_socket->canReadLine()) {
         const QString line = QString::fromLatin1(m_socket->readLine()).trimmed();
         if (!line.isEmpty())
@@ -243,6 +252,18 @@ void RigClient::onSocketError()
             : error == QAbstractSocket::HostNotFoundError    ? QStringLiteral("host not found")
                                                              : m_socket->errorString();
         fail(QStringLiteral("no radio at %1 (%2)").arg(m_endpoint.text(), reason));
+    } else if (error == QAbstractSocket::RemoteHostClosedError && m_fresh && !m_retried) {
+        // rigctld (Hamlib 4.5) now and then drops a connection that arrives
+        // just as another client leaves, before reading a line: the request
+        // runs again, once, on a new connection (opened from the event loop,
+        // not inside the socket's own error signal). Nothing came back, so
+        // nothing is done twice.
+        m_retried = true;
+        m_timer->stop();
+        QTimer::singleShot(0, this, [this] {
+            if (m_running)
+                connectToDaemon();
+        });
     } else if (error == QAbstractSocket::RemoteHostClosedError) {
         fail(QStringLiteral("the radio at %1 closed the connection").arg(m_endpoint.text()));
     } else {

@@ -102,6 +102,7 @@ private:
 
     void enqueue(std::vector<Step> steps);
     void startNext();
+    void connectToDaemon();
     void sendStep();
     void readLines();
     void takeLine(const QString& line);
@@ -119,6 +120,8 @@ private:
     std::deque<Request> m_queue;
     bool m_running = false;    // the front request has started
     bool m_connecting = false; // ... and waits for the connection
+    bool m_fresh = false;      // the connection was opened for it and gave nothing yet
+    bool m_retried = false;    // ... and was opened a second time after a drop
     QStringList m_values;      // the value lines of the running step
     RigReply m_lastReply;
 };

@@ -14,8 +14,11 @@ using testing::RigDaemon;
 
 namespace {
 
-// Short waits, so that a silent daemon costs a fraction of a second.
+// Short waits, so that a silent daemon costs a fraction of a second; ample
+// ones for rigctld, which answers at once but may be kept waiting by a busy
+// machine.
 constexpr radio::Timeouts Short{.connectMs = 500, .replyMs = 300};
+constexpr radio::Timeouts Ample{.connectMs = 5000, .replyMs = 5000};
 
 RigReply tune(const radio::Endpoint& endpoint, qint64 hz, bool setAm,
               radio::Timeouts timeouts = Short)
@@ -59,15 +62,15 @@ private Q_SLOTS:
         QFETCH(qint64, hz);
         QFETCH(bool, setAm);
         QFETCH(QString, mode);
-        QVERIFY(m_daemon.ask("M FM 0").value(0) == u"RPRT 0");
+        QCOMPARE(m_daemon.ask("M FM 0").value(0), QStringLiteral("RPRT 0"));
 
-        const RigReply reply = tune(m_daemon.endpoint(), hz, setAm);
+        const RigReply reply = tune(m_daemon.endpoint(), hz, setAm, Ample);
         QVERIFY2(reply.ok(), qPrintable(reply.error));
         QCOMPARE(reply.hz, hz); // read back with "f"
         QCOMPARE(m_daemon.frequency(), QString::number(hz));
         QCOMPARE(m_daemon.mode(), mode);
 
-        const RigReply state = readState(m_daemon.endpoint());
+        const RigReply state = readState(m_daemon.endpoint(), Ample);
         QVERIFY2(state.ok(), qPrintable(state.error));
         QCOMPARE(state.hz, hz);
         QCOMPARE(state.mode, mode);
@@ -77,7 +80,7 @@ private Q_SLOTS:
     // Requests wait their turn on one connection; each ends with one signal.
     void queuedRequestsEachFinish()
     {
-        RigClient client(m_daemon.endpoint(), Short);
+        RigClient client(m_daemon.endpoint(), Ample);
         QSignalSpy finished(&client, &RigClient::finished);
         client.tune(7300000, true);
         client.readFrequency();
@@ -145,6 +148,30 @@ private Q_SLOTS:
         QCOMPARE(reply.hz, 9410000);
     }
 
+    // A connection dropped before any answer is opened once more; a second
+    // drop is an error. A connection that has answered is not opened again.
+    void droppedConnection_data()
+    {
+        QTest::addColumn<int>("drops");
+        QTest::addColumn<QString>("error"); // %1 stands for the fake's address
+        QTest::newRow("dropped once") << 1 << "";
+        QTest::newRow("dropped twice") << 2 << "the radio at %1 closed the connection";
+    }
+    void droppedConnection()
+    {
+        QFETCH(int, drops);
+        QFETCH(QString, error);
+        FakeRig fake;
+        fake.otherwise = "RPRT 0\n";
+        fake.replies.insert("f", "9410000\n");
+        fake.dropConnections = drops;
+        const RigReply reply = tune(fake.endpoint(), 9410000, true);
+        QCOMPARE(reply.error, error.arg(fake.endpoint().text()));
+        const QList<QByteArray> sent =
+            error.isEmpty() ? QList<QByteArray>{"F 9410000", "M AM 0", "f"} : QList<QByteArray>{};
+        QCOMPARE(fake.received, sent);
+    }
+
     // Lines some daemons add: the long form, a "RPRT 0" after a value, a
     // greeting before the answer.
     void extraLinesAreTolerated()
@@ -182,7 +209,7 @@ private Q_SLOTS:
     {
         RigDaemon daemon;
         QVERIFY(daemon.start());
-        RigClient client(daemon.endpoint(), Short);
+        RigClient client(daemon.endpoint(), Ample);
         client.readFrequency();
         QVERIFY(radio::waitForReply(client).ok());
         daemon.kill();

@@ -4,8 +4,13 @@
 // a fake rigctld that answers as told or never; both on 127.0.0.1 only.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -34,8 +39,11 @@ public:
 
     static bool installed() { return !QStandardPaths::findExecutable(program()).isEmpty(); }
 
-    // Starts the dummy receiver (at 145 MHz, FM) and waits until it accepts
-    // connections. False when it did not come up.
+    // Starts the dummy receiver (at 145 MHz, FM) and waits until it listens.
+    // False when it did not come up. The port is free when chosen but may be
+    // taken before rigctld binds it (by another test's daemon, say); that
+    // rigctld then exits, and a connection to the port would reach the other
+    // daemon: only a listening socket of this very process counts.
     bool start()
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -43,16 +51,13 @@ public:
             m_process.start(program(), {QStringLiteral("-m"), QStringLiteral("1"),
                                         QStringLiteral("-T"), QStringLiteral("127.0.0.1"),
                                         QStringLiteral("-t"), QString::number(m_port)});
-            if (!m_process.waitForStarted(3000))
+            if (!m_process.waitForStarted(10000))
                 return false;
-            for (int wait = 0; wait < 50; ++wait) {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, m_port);
-                if (probe.waitForConnected(200))
+            QDeadlineTimer deadline(10000);
+            while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
+                if (listens())
                     return true;
-                if (m_process.state() != QProcess::Running)
-                    break;
-                QTest::qWait(50);
+                QTest::qWait(20);
             }
             kill();
         }
@@ -74,20 +79,28 @@ public:
     }
 
     // Sends `command` from outside, as another program would, and gives the
-    // first `lines` lines of the answer.
+    // first `lines` lines of the answer. rigctld (Hamlib 4.5) now and then
+    // drops a connection that arrives just as another client leaves, before
+    // reading a line; a connection that ends without the whole answer is
+    // opened again (twice at most).
     QStringList ask(const QByteArray& command, int lines = 1) const
     {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_port);
         QStringList answer;
-        if (!socket.waitForConnected(2000))
-            return answer;
-        socket.write(command + '\n');
-        while (answer.size() < lines) {
-            if (!socket.canReadLine() && !socket.waitForReadyRead(2000))
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            answer.clear();
+            if (socket.waitForConnected(5000)) {
+                socket.write(command + '\n');
+                while (answer.size() < lines &&
+                       (socket.canReadLine() || socket.waitForReadyRead(5000))) {
+                    while (socket.canReadLine() && answer.size() < lines)
+                        answer.append(QString::fromLatin1(socket.readLine()).trimmed());
+                }
+            }
+            // Complete, or silent on an open connection: no second try.
+            if (answer.size() == lines || socket.state() == QAbstractSocket::ConnectedState)
                 break;
-            while (socket.canReadLine() && answer.size() < lines)
-                answer.append(QString::fromLatin1(socket.readLine()).trimmed());
         }
         return answer;
     }
@@ -97,13 +110,39 @@ public:
 private:
     static QString program() { return QStringLiteral("rigctld"); }
 
+    // Whether the started rigctld has a socket listening on 127.0.0.1:m_port:
+    // one of its descriptors is a socket whose inode /proc/net/tcp lists in
+    // the listening state (0A) at that address.
+    bool listens() const
+    {
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray local = QByteArray("0100007F:") +
+                                 QByteArray::number(m_port, 16).toUpper().rightJustified(4, '0');
+        QSet<QString> inodes;
+        table.readLine(); // the heading
+        while (!table.atEnd()) {
+            const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+            if (fields.size() > 9 && fields.at(1) == local && fields.at(3) == "0A")
+                inodes.insert(QStringLiteral("socket:[%1]").arg(QString::fromLatin1(fields.at(9))));
+        }
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(m_process.processId()));
+        for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::Files | QDir::System)) {
+            if (inodes.contains(QFileInfo(descriptor.symLinkTarget()).fileName()))
+                return true;
+        }
+        return false;
+    }
+
     QProcess m_process;
     quint16 m_port = 0;
 };
 
 // A fake rigctld: answers each command line with its entry in `replies`
 // (by the command's first word), else with `otherwise`; an empty answer is
-// never sent, so that the client waits.
+// never sent, so that the client waits. The first `dropConnections`
+// connections are closed at once, as rigctld now and then does.
 class FakeRig : public QObject
 {
 public:
@@ -113,6 +152,12 @@ public:
             qFatal("the fake radio cannot listen");
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                if (dropConnections > 0) {
+                    --dropConnections;
+                    socket->abort();
+                    socket->deleteLater();
+                    continue;
+                }
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
                     while (socket->canReadLine()) {
                         const QByteArray line = socket->readLine().trimmed();
@@ -134,6 +179,7 @@ public:
 
     QHash<QByteArray, QByteArray> replies;
     QByteArray otherwise;
+    int dropConnections = 0;
     QList<QByteArray> received;
 
 private:

@@ -28,6 +28,9 @@ using namespace testing;
 
 namespace {
 
+// Ample waits for rigctld, which answers at once but may be kept waiting by a
+// busy machine; short ones where a silent fake makes the test wait them out.
+constexpr radio::Timeouts Ample{.connectMs = 5000, .replyMs = 5000};
 constexpr radio::Timeouts Short{.connectMs = 500, .replyMs = 300};
 
 // On the air at 08:05 UTC on the test's day; 9410 kHz comes first in every list.
@@ -119,6 +122,14 @@ private:
         QVERIFY(m_radio->write({.enabled = enabled, .endpoint = endpoint, .setMode = setMode}));
     }
 
+    // The radio settings with `timeouts` (Ample unless told).
+    void useTimeouts(radio::Timeouts timeouts)
+    {
+        m_radio =
+            std::make_unique<radio::QSettingsRadioSettings>(m_fixture->settingsFile, timeouts);
+        m_fixture->services.radio = m_radio.get();
+    }
+
     void resetDaemon()
     {
         QCOMPARE(m_daemon.ask("F 145000000").value(0), QStringLiteral("RPRT 0"));
@@ -174,8 +185,7 @@ private Q_SLOTS:
     void init()
     {
         m_fixture = std::make_unique<AppFixture>(schedules(), QStringLiteral("0"));
-        m_radio = std::make_unique<radio::QSettingsRadioSettings>(m_fixture->settingsFile, Short);
-        m_fixture->services.radio = m_radio.get();
+        useTimeouts(Ample);
         resetDaemon();
     }
 
@@ -302,6 +312,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, server);
         QFETCH(QString, error);
+        useTimeouts(Short);
         FakeRig fake;
         if (server == u"refusing")
             fake.otherwise = "RPRT -1\n";
@@ -444,6 +455,7 @@ private Q_SLOTS:
     // closing the window stops the polling.
     void followFailure()
     {
+        useTimeouts(Short);
         FakeRig fake; // silent
         setRadio(true, fake.endpoint());
         QVERIFY(m_fixture->store.open());
