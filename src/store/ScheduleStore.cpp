@@ -105,7 +105,6 @@ Outcome ScheduleStore::open(Mode mode)
         removeLeftoverTemp();
         if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             return fileError(cannotOpen, m_file);
-        m_workFolder = canonicalDataFolder(m_folder); // the file may have been created
     }
     m_open = true;
     return Outcome::success();
