@@ -5,11 +5,8 @@
 
 namespace store {
 
-namespace {
-
 const QString DataFileName = QStringLiteral("Kelvo.Dat");
-
-} // namespace
+const QString TempFileName = QStringLiteral("~KV.tmp");
 
 QString findDataFile(const QString& folder)
 {

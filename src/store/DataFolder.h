@@ -4,6 +4,9 @@
 
 namespace store {
 
+extern const QString DataFileName; // "Kelvo.Dat"
+extern const QString TempFileName; // "~KV.tmp", which a rewrite renames over it
+
 // The data file of `folder`: an existing entry whose name matches "Kelvo.Dat"
 // ignoring case (the exact name first), else the folder and "Kelvo.Dat".
 QString findDataFile(const QString& folder);

@@ -10,33 +10,14 @@
 #include <QFile>
 #include <QString>
 
+#include "DataFolder.h"
 #include "Outcome.h"
+#include "RecordFile.h"
 #include "ScheduleRecord.h"
 
 namespace store {
 
 class Regional;
-
-// Steps of the writes at which a test seam may stop or fail the operation.
-enum class WriteStep
-{
-    AppendWrite, // before the new records are written
-    AppendFlush, // after the write, before the flush to disk
-    TempWrite,   // before the records of a rewrite go to "~KV.tmp"
-    TempFlush,   // after that write, before its flush
-    Rename,      // before "~KV.tmp" replaces the data file
-    FolderFlush, // after the rename, before the folder is flushed
-    ScanRead,    // before each block of a scan is read (Fail: a read error)
-};
-
-// What the seam tells the operation to do at a step.
-enum class StepAction
-{
-    Continue,
-    Fail,         // the step fails as a file-system error would
-    Crash,        // the process "dies": the operation stops at once, no clean-up
-    CrashHalfway, // as Crash, after writing only part of what the step writes
-};
 
 // The ten texts and values of one new schedule, as the add window hands them over.
 struct ScheduleTexts
@@ -53,19 +34,17 @@ struct ScheduleTexts
     QString zone;
 };
 
-// The data file "Kelvo.Dat" of one folder and the one shared record buffer
-// through which every window reads and writes. Record numbers count from 1.
+// What the windows share over the record file of one folder: the one record
+// buffer through which every window reads and writes, its record number and
+// the end-of-file flag, with the read status of the last scan beside them.
+// Record numbers count from 1.
 class ScheduleStore
 {
 public:
-    static const QString DataFileName; // "Kelvo.Dat"
-    static const QString TempFileName; // "~KV.tmp"
+    static constexpr const QString& DataFileName = store::DataFileName; // "Kelvo.Dat"
+    static constexpr const QString& TempFileName = store::TempFileName; // "~KV.tmp"
 
-    enum class Mode
-    {
-        ReadWrite, // created empty when missing; a leftover "~KV.tmp" is removed
-        ReadOnly,  // a missing file reads as empty; nothing is ever written
-    };
+    using Mode = RecordFile::Mode;
 
     explicit ScheduleStore(QString folder);
     // The most records the file can hold: record numbers are 32-bit.
@@ -74,7 +53,7 @@ public:
     ScheduleStore(const ScheduleStore&) = delete;
     ScheduleStore& operator=(const ScheduleStore&) = delete;
 
-    const QString& folder() const { return m_folder; }
+    const QString& folder() const { return m_file.folder(); }
     // Points a closed store at another data folder.
     void setFolder(QString folder);
     // The data file's path: an existing file whose name matches "Kelvo.Dat"
@@ -86,8 +65,7 @@ public:
     // that cannot be read, before anything waits on it.
     Outcome open(Mode mode = Mode::ReadWrite);
     void close();
-    bool isOpen() const { return m_open; }
-    Mode mode() const { return m_mode; }
+    bool isOpen() const { return m_file.isOpen(); }
 
     // The shared record buffer and record number.
     ScheduleRecord& currentRecord() { return m_currentRecord; }
@@ -116,7 +94,7 @@ public:
     Outcome writeRecord(qint32 recordNo);
     // The number of whole records plus 1; touches neither shared value.
     qint32 nextRecordNo();
-    qint32 recordCount() const;
+    qint32 recordCount() const { return m_file.recordCount(); }
 
     // Converts the texts (nothing written when one does not convert), then
     // appends the record; the buffer holds it and currentRecordNo() its number.
@@ -142,42 +120,19 @@ public:
     static std::optional<ScheduleRecord> convert(const ScheduleTexts& texts,
                                                  const Regional& regional);
 
-    // Test seam: asked at each step of each write.
-    void setStepHook(std::function<StepAction(WriteStep)> hook) { m_stepHook = std::move(hook); }
+    // Test seam: asked at each step of each write; none lets every step go on.
+    void setWriteSeam(std::shared_ptr<WriteSeam> seam) { m_file.setSeam(std::move(seam)); }
     // Test seam: the number of records the record-number limit counts, in
     // place of the file's (a file of two thousand million records is not made).
     void setCountedRecords(std::optional<qint64> count) { m_countedRecords = count; }
 
 private:
-    StepAction step(WriteStep which) const;
-    // Writes `bytes` after the last whole record in one write, then flushes.
-    Outcome append(const QByteArray& bytes);
-    // Rewrites the data file through "~KV.tmp" without the records `dropped`,
-    // and with `replacement` in place of record `replacedNo` when that is > 0.
-    Outcome rewrite(const std::set<qint32>& dropped, qint32 replacedNo = 0,
-                    const QByteArray& replacement = {});
-    Outcome fileError(const QString& what, const QFile& file) const;
-    Outcome failed(const QString& what, const QString& path, const QString& reason) const;
-    // Before a write: the open file must still be the one at its path. When
-    // another program replaced it, nothing is written and the file is opened
-    // again, so that the next read shows what it holds now.
-    Outcome checkSameFile();
     Outcome checkNumberable(qint64 adding) const;
-    QString tempFilePath() const;
-    void removeLeftoverTemp();
-    void reserveBlock(qint64 count); // m_block holds a read of up to `count` records
 
-    QString m_folder;
-    QString m_path;       // the open data file, links resolved
-    QString m_workFolder; // its folder: where "~KV.tmp" and the rename work
-    QFile m_file;
-    Mode m_mode = Mode::ReadWrite;
-    bool m_open = false;
+    RecordFile m_file;
     bool m_endOfFile = false;
     ScheduleRecord m_currentRecord = ScheduleRecord::blank();
     qint32 m_currentRecordNo = 0;
-    std::vector<char> m_block;
-    std::function<StepAction(WriteStep)> m_stepHook;
     std::optional<qint64> m_countedRecords;
     Outcome m_readStatus = Outcome::success();
 };

@@ -380,7 +380,8 @@ void TestDamaged::writesRefusedByTheFileSystem()
     const auto before = snapshot(dir.path());
     ScheduleStore schedules(dir.path());
     QVERIFY(schedules.open());
-    schedules.setStepHook([](store::WriteStep) { return store::StepAction::Fail; });
+    schedules.setWriteSeam(std::make_shared<store::StepHook>(
+        [](store::WriteStep) { return store::StepAction::Fail; }));
 
     store::Outcome outcome = store::Outcome::success();
     switch (operation) {

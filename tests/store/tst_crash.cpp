@@ -44,6 +44,7 @@ class TestCrash : public QObject
 private Q_SLOTS:
     void stoppedWriteKeepsEveryRecord_data();
     void stoppedWriteKeepsEveryRecord();
+    void seamIsAskedAtEachStepInOrder();
 };
 
 void TestCrash::stoppedWriteKeepsEveryRecord_data()
@@ -97,12 +98,12 @@ void TestCrash::stoppedWriteKeepsEveryRecord()
     {
         ScheduleStore store(dir.path());
         QVERIFY(store.open());
-        store.setStepHook([&](WriteStep step) {
+        store.setWriteSeam(std::make_shared<store::StepHook>([&](WriteStep step) {
             if (step != at)
                 return StepAction::Continue;
             reached = true;
             return action;
-        });
+        }));
         store::Outcome outcome = store::Outcome::success();
         switch (operation) {
         case Operation::AppendOne:
@@ -163,6 +164,39 @@ void TestCrash::stoppedWriteKeepsEveryRecord()
     // Whatever the crash left, the next append lands right after the whole records.
     QVERIFY(next.appendRecords({numbered(50)}));
     QCOMPARE(numbersIn(testing::readDataFile(dir.path())).last(), 50);
+}
+
+// The seam handed in is asked once at each step of each write, in the order
+// the steps happen, and before the block of a scan.
+void TestCrash::seamIsAskedAtEachStepInOrder()
+{
+    class Recording : public store::WriteSeam
+    {
+    public:
+        StepAction at(WriteStep step) override
+        {
+            steps.append(step);
+            return StepAction::Continue;
+        }
+        QList<WriteStep> steps;
+    };
+
+    QTemporaryDir dir;
+    testing::writeDataFile(dir.path(), {numbered(1), numbered(2)});
+    ScheduleStore store(dir.path());
+    QVERIFY(store.open());
+    const auto seam = std::make_shared<Recording>();
+    store.setWriteSeam(seam);
+
+    QVERIFY(store.appendRecords({numbered(3)}));
+    QCOMPARE(seam->steps, (QList<WriteStep>{WriteStep::AppendWrite, WriteStep::AppendFlush}));
+    seam->steps.clear();
+    QVERIFY(store.deleteRecord(1));
+    QCOMPARE(seam->steps, (QList<WriteStep>{WriteStep::TempWrite, WriteStep::TempFlush,
+                                            WriteStep::Rename, WriteStep::FolderFlush}));
+    seam->steps.clear();
+    QVERIFY(store.scanRecords([](const ScheduleRecord&) {}));
+    QCOMPARE(seam->steps, QList<WriteStep>{WriteStep::ScanRead});
 }
 
 QTEST_GUILESS_MAIN(TestCrash)

@@ -370,17 +370,17 @@ private Q_SLOTS:
         testing::writeDataFile(folder(), numberedRecords(3));
         ScheduleStore store(folder());
         QVERIFY(store.open(ScheduleStore::Mode::ReadOnly));
-        store.setStepHook([](store::WriteStep step) {
+        store.setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
             return step == store::WriteStep::ScanRead ? store::StepAction::Fail
                                                       : store::StepAction::Continue;
-        });
+        }));
         int seen = 0;
         const store::Outcome scanned =
             store.scanRecords([&seen](const ScheduleRecord&) { ++seen; });
         QVERIFY(!scanned);
         QVERIFY(!store.readStatus());
         QCOMPARE(seen, 0);
-        store.setStepHook({});
+        store.setWriteSeam(nullptr);
         QVERIFY(store.scanRecords([](const ScheduleRecord&) {}));
         QVERIFY(store.readStatus());
     }

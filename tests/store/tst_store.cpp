@@ -165,10 +165,10 @@ void TestStore::appendRecordsIsOneWrite()
     ScheduleStore store(m_dir->path());
     QVERIFY(store.open());
     int appendWrites = 0;
-    store.setStepHook([&](store::WriteStep step) {
+    store.setWriteSeam(std::make_shared<store::StepHook>([&](store::WriteStep step) {
         appendWrites += step == store::WriteStep::AppendWrite;
         return store::StepAction::Continue;
-    });
+    }));
     QVERIFY(store.appendRecords(numberedRecords(10)));
     QCOMPARE(appendWrites, 1);
     QCOMPARE(store.currentRecordNo(), 10);

@@ -191,11 +191,12 @@ private Q_SLOTS:
     void allRowsOfOneSaveGoInOneWrite()
     {
         int appendWrites = 0;
-        fixture().store.setStepHook([&appendWrites](store::WriteStep step) {
-            if (step == store::WriteStep::AppendWrite)
-                ++appendWrites;
-            return store::StepAction::Continue;
-        });
+        fixture().store.setWriteSeam(
+            std::make_shared<store::StepHook>([&appendWrites](store::WriteStep step) {
+                if (step == store::WriteStep::AppendWrite)
+                    ++appendWrites;
+                return store::StepAction::Continue;
+            }));
         fillHeader();
         fillRow(0, u"9650"_qs, u"06:00"_qs, u"06:30"_qs, u"Morning"_qs);
         fillRow(1, u"9700"_qs, QString(), QString(), QString());
@@ -207,10 +208,10 @@ private Q_SLOTS:
 
     void aFailedWriteShowsTheStoresMessageAndWritesNothing()
     {
-        fixture().store.setStepHook([](store::WriteStep step) {
+        fixture().store.setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
             return step == store::WriteStep::AppendWrite ? store::StepAction::Fail
                                                          : store::StepAction::Continue;
-        });
+        }));
         const QByteArray before = dataBytes();
         fillHeader();
         fillRow(0, u"9650"_qs, u"06:00"_qs, u"06:30"_qs, u"Morning"_qs);

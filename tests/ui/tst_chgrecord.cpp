@@ -187,10 +187,10 @@ private Q_SLOTS:
     {
         open({on(u"S"_qs, QDate(2026, 1, 1), 1001), on(u"S"_qs, QDate(2026, 1, 2), 1002)});
         const QByteArray before = readBytes(m_fixture->store.dataFilePath());
-        m_fixture->store.setStepHook([](store::WriteStep step) {
+        m_fixture->store.setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
             return step == store::WriteStep::Rename ? store::StepAction::Fail
                                                     : store::StepAction::Continue;
-        });
+        }));
         click(0);
         deleteWithOk();
         QCOMPARE(readBytes(m_fixture->store.dataFilePath()), before);

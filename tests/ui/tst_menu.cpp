@@ -365,10 +365,10 @@ private Q_SLOTS:
         QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
         QVERIFY(menu);
         QCOMPARE(stations(menu)->count(), 1);
-        fixture.store.setStepHook([](store::WriteStep step) {
+        fixture.store.setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
             return step == store::WriteStep::ScanRead ? store::StepAction::Fail
                                                       : store::StepAction::Continue;
-        });
+        }));
         auto* langue = child<QComboBox>(menu, QStringLiteral("Langue"));
         langue->setFocus();
 
@@ -383,7 +383,7 @@ private Q_SLOTS:
         QTest::keyClick(langue, Qt::Key_Up); // a new key stroke, told again
         QCOMPARE(fixture.prompt.shown.size(), 2u);
 
-        fixture.store.setStepHook({});
+        fixture.store.setWriteSeam(nullptr);
         clickVerifier(menu);
         QCOMPARE(fixture.prompt.shown.size(), 2u);
         QCOMPARE(stations(menu)->count(), 1);

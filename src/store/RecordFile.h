@@ -1,0 +1,124 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include "Outcome.h"
+#include "ScheduleRecord.h"
+#include "WriteSeam.h"
+
+namespace store {
+
+namespace platform {
+class NewFile;
+}
+
+// The data file "Kelvo.Dat" of one folder as a file of fixed-size records,
+// made durable at every write: scanned in large blocks, appended to in one
+// write and one flush, replaced whole through "~KV.tmp" and a rename. Record
+// numbers count from 1. It holds no record of its own: the caller keeps them.
+class RecordFile
+{
+public:
+    static constexpr qint64 RecordSize = ScheduleRecord::Size;
+
+    enum class Mode
+    {
+        ReadWrite, // created empty when missing; a leftover "~KV.tmp" is removed
+        ReadOnly,  // a missing file reads as empty; nothing is ever written
+    };
+
+    explicit RecordFile(QString folder);
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    const QString& folder() const { return m_folder; }
+    // Points a closed file at another data folder.
+    void setFolder(QString folder);
+    // The data file's path (see findDataFile); once open, the file really
+    // written: the target of a link.
+    QString path() const;
+
+    // Refuses what is no regular file (a FIFO, a device, a folder) and a folder
+    // that cannot be read, before anything waits on it.
+    Outcome open(Mode mode = Mode::ReadWrite);
+    void close();
+    bool isOpen() const { return m_open; }
+
+    // The number of whole records, at most the largest record number less one.
+    qint32 recordCount() const;
+
+    // Every whole record from 1 to the end, in file order: `examine` gets the
+    // raw bytes of each with its number. Read in blocks; a read error ends the
+    // scan early and the outcome tells it; a file that got shorter meanwhile
+    // ends it without one.
+    template <typename Examine> Outcome scan(Examine&& examine)
+    {
+        return scanBlocks([&examine](const char* block, qint32 firstNo, qint32 count) {
+            for (qint32 i = 0; i < count; ++i)
+                examine(block + static_cast<qint64>(i) * RecordSize, firstNo + i);
+        });
+    }
+    // The same, a block at a time: `count` records from number `firstNo`.
+    Outcome
+    scanBlocks(const std::function<void(const char* block, qint32 firstNo, qint32 count)>& examine);
+
+    // Reads record n into `bytes` (RecordSize of them); false when there is no
+    // whole record n or it cannot be read.
+    bool read(qint32 recordNo, char* bytes);
+
+    // Writes `bytes` (whole records) after the last whole record in one write,
+    // then flushes; a write that cannot be made durable is taken back.
+    Outcome append(const QByteArray& bytes);
+    // Replaces the data file through "~KV.tmp" by one without the records
+    // `dropped`, and with `replacement` in place of record `replacedNo` when
+    // that is > 0.
+    Outcome replace(const std::set<qint32>& dropped, qint32 replacedNo = 0,
+                    const QByteArray& replacement = {});
+
+    // The seam asked at each step; none hands in one that lets every step go on.
+    void setSeam(std::shared_ptr<WriteSeam> seam);
+
+private:
+    struct Temp;
+    struct Edit;
+
+    Outcome resolvePath(QString& path) const;
+    StepAction step(WriteStep which) const;
+    Outcome failed(const QString& what, const QString& path, const QString& reason) const;
+    Outcome fileError(const QString& what, const QFile& file) const;
+    // Before a write: the file is open for writing and still the one at its
+    // path. When another program replaced it, nothing is written and the file
+    // is opened again, so that the next read shows what it holds now.
+    Outcome checkWritable();
+    Outcome checkSameFile();
+    QString tempFilePath() const;
+    void removeLeftoverTemp();
+    void reserveBlock(qint64 count); // m_block holds a read of up to `count` records
+
+    // The phases of a replace.
+    Outcome createTemp(Temp& temp);
+    Outcome writeTemp(Temp& temp, const Edit& edit);
+    bool copyBlock(Temp& temp, const Edit& edit, qint64 bytes, qint64& recordNo);
+    Outcome flushTemp(Temp& temp);
+    Outcome renameOver(Temp& temp);
+    Outcome flushFolder();
+
+    QString m_folder;
+    QString m_path;       // the open data file, links resolved
+    QString m_workFolder; // its folder: where "~KV.tmp" and the rename work
+    QFile m_file;
+    Mode m_mode = Mode::ReadWrite;
+    bool m_open = false;
+    std::vector<char> m_block;
+    std::shared_ptr<WriteSeam> m_seam;
+};
+
+} // namespace store
