@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "Bench.h"
+#include "query/EntryChecks.h"
 #include "query/Listings.h"
 #include "query/RecordTests.h"
 #include "store/Cp1252.h"
@@ -279,7 +280,7 @@ const std::vector<Measure>& measures()
          }},
         {"append one record", Goal::None,
          [](Context& c) {
-             const store::ScheduleTexts texts{c.bigStationCut,
+             const query::ScheduleTexts texts{c.bigStationCut,
                                               1,
                                               QStringLiteral("2026-03-29"),
                                               QStringLiteral("2026-10-24"),
@@ -289,7 +290,7 @@ const std::vector<Measure>& measures()
                                               QStringLiteral("07:00"),
                                               QStringLiteral("Bench"),
                                               QStringLiteral("Europe")};
-             if (!c.store.appendRecord(texts, c.regional))
+             if (!query::appendRecord(c.store, texts, c.regional))
                  fail("the append failed");
          }},
         {"copy file + flush", Goal::None,

@@ -91,6 +91,40 @@ std::optional<quint8> readDaysText(QStringView text)
 
 // ---- Adding ---------------------------------------------------------------------
 
+std::optional<store::ScheduleRecord> convertTexts(const ScheduleTexts& texts,
+                                                  const store::Regional& regional)
+{
+    const auto start = store::Regional::readTime(texts.start);
+    const auto end = store::Regional::readTime(texts.end);
+    const auto lastDay = regional.readDate(texts.lastDay);
+    const auto firstDay = regional.readDate(texts.firstDay);
+    const auto freq = regional.readInt16(texts.freq);
+    if (!start || !end || !lastDay || !firstDay || !freq)
+        return std::nullopt;
+    store::ScheduleRecord record = store::ScheduleRecord::blank();
+    record.Langue = texts.langue;
+    record.STime = *start;
+    record.ETime = *end;
+    record.EDate = *lastDay;
+    record.SDate = *firstDay;
+    record.Days = static_cast<quint8>(texts.days & 0xFF);
+    record.Freq = *freq;
+    store::setFixedText(record.Station, store::cp1252::encode(texts.station));
+    store::setFixedText(record.ProgName, store::cp1252::encode(texts.programme));
+    store::setFixedText(record.Zone, store::cp1252::encode(texts.zone));
+    return record;
+}
+
+store::Outcome appendRecord(store::ScheduleStore& schedules, const ScheduleTexts& texts,
+                            const store::Regional& regional)
+{
+    const auto record = convertTexts(texts, regional);
+    if (!record)
+        return store::Outcome::failure(
+            QStringLiteral("A date, time or frequency cannot be read; nothing was written."));
+    return schedules.appendRecords({*record});
+}
+
 namespace {
 
 bool isFilled(const RowTexts& row)
@@ -178,13 +212,12 @@ AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
             return refused(refuse(Field::Start, QStringLiteral("is empty"), rowIndex));
         if (row.end.isEmpty())
             return refused(refuse(Field::End, QStringLiteral("is empty"), rowIndex));
-        const store::ScheduleTexts texts{form.station,  static_cast<quint8>(form.langue),
-                                         form.firstDay, form.lastDay,
-                                         form.days,     row.freq,
-                                         row.start,     row.end,
-                                         row.programme, row.zone};
-        std::optional<store::ScheduleRecord> record =
-            store::ScheduleStore::convert(texts, regional);
+        const ScheduleTexts texts{form.station,  static_cast<quint8>(form.langue),
+                                  form.firstDay, form.lastDay,
+                                  form.days,     row.freq,
+                                  row.start,     row.end,
+                                  row.programme, row.zone};
+        std::optional<store::ScheduleRecord> record = convertTexts(texts, regional);
         if (!record)
             return refused(refuse(Field::Record, QStringLiteral("does not convert"), rowIndex));
         plan.records.push_back(*record);

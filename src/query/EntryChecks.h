@@ -7,11 +7,13 @@
 #include <QString>
 #include <QStringView>
 
+#include "store/Outcome.h"
 #include "store/ScheduleRecord.h"
 
 namespace store {
 class Regional;
-}
+class ScheduleStore;
+} // namespace store
 
 namespace query {
 
@@ -76,6 +78,31 @@ struct Refusal
 };
 
 // ---- Adding ---------------------------------------------------------------------
+
+// The ten texts and values of one new schedule, as the add window hands them over.
+struct ScheduleTexts
+{
+    QString station;
+    quint8 langue = 0;
+    QString firstDay;
+    QString lastDay;
+    int days = 0;
+    QString freq;
+    QString start;
+    QString end;
+    QString programme;
+    QString zone;
+};
+
+// Converts the ten texts to a record; nullopt names nothing: the caller's
+// checks say which box is wrong.
+std::optional<store::ScheduleRecord> convertTexts(const ScheduleTexts& texts,
+                                                  const store::Regional& regional);
+
+// Converts the texts (nothing written when one does not convert), then
+// appends the record; the store's buffer holds it and currentRecordNo() its number.
+store::Outcome appendRecord(store::ScheduleStore& schedules, const ScheduleTexts& texts,
+                            const store::Regional& regional);
 
 // The texts of one row of the add window.
 struct RowTexts

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "Cp1252.h"
-#include "Regional.h"
-
 namespace store {
 
 ScheduleStore::ScheduleStore(QString folder) : m_file(std::move(folder)) {}
@@ -84,39 +81,6 @@ Outcome ScheduleStore::writeRecord(qint32 recordNo)
     return m_file.append(bytes);
 }
 
-std::optional<ScheduleRecord> ScheduleStore::convert(const ScheduleTexts& texts,
-                                                     const Regional& regional)
-{
-    const auto start = Regional::readTime(texts.start);
-    const auto end = Regional::readTime(texts.end);
-    const auto lastDay = regional.readDate(texts.lastDay);
-    const auto firstDay = regional.readDate(texts.firstDay);
-    const auto freq = regional.readInt16(texts.freq);
-    if (!start || !end || !lastDay || !firstDay || !freq)
-        return std::nullopt;
-    ScheduleRecord record = ScheduleRecord::blank();
-    record.Langue = texts.langue;
-    record.STime = *start;
-    record.ETime = *end;
-    record.EDate = *lastDay;
-    record.SDate = *firstDay;
-    record.Days = static_cast<quint8>(texts.days & 0xFF);
-    record.Freq = *freq;
-    setFixedText(record.Station, cp1252::encode(texts.station));
-    setFixedText(record.ProgName, cp1252::encode(texts.programme));
-    setFixedText(record.Zone, cp1252::encode(texts.zone));
-    return record;
-}
-
-Outcome ScheduleStore::appendRecord(const ScheduleTexts& texts, const Regional& regional)
-{
-    const auto record = convert(texts, regional);
-    if (!record)
-        return Outcome::failure(
-            QStringLiteral("A date, time or frequency cannot be read; nothing was written."));
-    return appendRecords({*record});
-}
-
 Outcome ScheduleStore::appendRecords(const std::vector<ScheduleRecord>& records)
 {
     if (records.empty())
@@ -149,34 +113,6 @@ Outcome ScheduleStore::deleteRecords(const std::set<qint32>& recordNos)
     if (!any)
         return Outcome::success(); // the rewrite would change nothing
     return m_file.replace(recordNos);
-}
-
-std::set<qint32> ScheduleStore::recordsDeletedByLines(const std::vector<qint32>& lineNumbers,
-                                                      qint32 count)
-{
-    std::vector<qint32> numbers = lineNumbers;
-    std::vector<qint32> removed; // original numbers, ascending
-    qint32 remaining = count;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const qint32 deleted = numbers[i];
-        if (deleted < 1 || deleted > remaining)
-            continue; // rewrites the file unchanged
-        // The deleted record's number before any deletion of this batch.
-        qint32 original = deleted;
-        for (const qint32 r : removed) {
-            if (r <= original)
-                ++original;
-            else
-                break;
-        }
-        removed.insert(std::upper_bound(removed.begin(), removed.end(), original), original);
-        --remaining;
-        for (std::size_t j = i + 1; j < numbers.size(); ++j) {
-            if (numbers[j] > deleted)
-                --numbers[j];
-        }
-    }
-    return {removed.begin(), removed.end()};
 }
 
 } // namespace store

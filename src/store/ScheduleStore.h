@@ -17,23 +17,6 @@
 
 namespace store {
 
-class Regional;
-
-// The ten texts and values of one new schedule, as the add window hands them over.
-struct ScheduleTexts
-{
-    QString station;
-    quint8 langue = 0;
-    QString firstDay;
-    QString lastDay;
-    int days = 0;
-    QString freq;
-    QString start;
-    QString end;
-    QString programme;
-    QString zone;
-};
-
 // What the windows share over the record file of one folder: the one record
 // buffer through which every window reads and writes, its record number and
 // the end-of-file flag, with the read status of the last scan beside them.
@@ -96,9 +79,6 @@ public:
     qint32 nextRecordNo();
     qint32 recordCount() const { return m_file.recordCount(); }
 
-    // Converts the texts (nothing written when one does not convert), then
-    // appends the record; the buffer holds it and currentRecordNo() its number.
-    Outcome appendRecord(const ScheduleTexts& texts, const Regional& regional);
     // Appends all records in one write and one flush; currentRecordNo() is the
     // last one's number and the buffer holds it.
     Outcome appendRecords(const std::vector<ScheduleRecord>& records);
@@ -108,17 +88,6 @@ public:
     Outcome deleteRecord(qint32 recordNo);
     // Rewrites the data file once without the records of these numbers.
     Outcome deleteRecords(const std::set<qint32>& recordNos);
-
-    // The records (as numbered before any deletion) that deleting the lines
-    // carrying `lineNumbers`, one by one in that order with the numbers above
-    // each deleted record lowered by one after it, removes from `count` records.
-    static std::set<qint32> recordsDeletedByLines(const std::vector<qint32>& lineNumbers,
-                                                  qint32 count);
-
-    // Converts the ten texts to a record; nullopt names nothing: the caller's
-    // checks say which box is wrong.
-    static std::optional<ScheduleRecord> convert(const ScheduleTexts& texts,
-                                                 const Regional& regional);
 
     // Test seam: asked at each step of each write; none lets every step go on.
     void setWriteSeam(std::shared_ptr<WriteSeam> seam) { m_file.setSeam(std::move(seam)); }

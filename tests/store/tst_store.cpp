@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "query/EntryChecks.h"
+#include "query/LineDeletion.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
 #include "store/TextForms.h"
@@ -132,7 +134,7 @@ void TestStore::appendRecordConvertsFirst()
     ScheduleStore store(m_dir->path());
     QVERIFY(store.open());
     const store::Regional french(QLocale(QLocale::French, QLocale::France));
-    store::ScheduleTexts texts{QStringLiteral("RFI"),
+    query::ScheduleTexts texts{QStringLiteral("RFI"),
                                0,
                                QStringLiteral("01/03/2026"),
                                QStringLiteral("31/03/2026"),
@@ -142,7 +144,7 @@ void TestStore::appendRecordConvertsFirst()
                                QStringLiteral("07:00"),
                                QStringLiteral("Journal"),
                                QStringLiteral("Afrique")};
-    QVERIFY(store.appendRecord(texts, french));
+    QVERIFY(query::appendRecord(store, texts, french));
     QCOMPARE(store.currentRecordNo(), 3);
     QCOMPARE(store.recordCount(), 3);
     const QByteArray bytes = testing::readBytes(dataPath());
@@ -151,11 +153,11 @@ void TestStore::appendRecordConvertsFirst()
     // Every text that does not convert leaves the file as it was.
     const QByteArray before = testing::readBytes(dataPath());
     for (auto broken :
-         {&store::ScheduleTexts::firstDay, &store::ScheduleTexts::lastDay,
-          &store::ScheduleTexts::freq, &store::ScheduleTexts::start, &store::ScheduleTexts::end}) {
-        store::ScheduleTexts bad = texts;
+         {&query::ScheduleTexts::firstDay, &query::ScheduleTexts::lastDay,
+          &query::ScheduleTexts::freq, &query::ScheduleTexts::start, &query::ScheduleTexts::end}) {
+        query::ScheduleTexts bad = texts;
         bad.*broken = QStringLiteral("#####");
-        QVERIFY(!store.appendRecord(bad, french));
+        QVERIFY(!query::appendRecord(store, bad, french));
         QCOMPARE(testing::readBytes(dataPath()), before);
     }
 }
@@ -239,7 +241,7 @@ void TestStore::deletedByLines()
     QFETCH(std::vector<qint32>, lines);
     QFETCH(int, count);
     QFETCH(std::set<qint32>, records);
-    QCOMPARE(ScheduleStore::recordsDeletedByLines(lines, count), records);
+    QCOMPARE(query::recordsDeletedByLines(lines, count), records);
     if (count > 10)
         return;
     // The one rewrite gives what deleting one by one with renumbering gives.

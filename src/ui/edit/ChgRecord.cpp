@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "query/LineDeletion.h"
 #include "query/Listings.h"
 #include "ui/common/ReadErrorNotice.h"
 #include "store/ScheduleStore.h"
@@ -158,7 +159,7 @@ void ChgRecord::DeleteSelected()
     }
     store::ScheduleStore& schedules = m_services.store;
     const std::set<qint32> doomed =
-        store::ScheduleStore::recordsDeletedByLines(lineNumbers, schedules.recordCount());
+        query::recordsDeletedByLines(lineNumbers, schedules.recordCount());
     if (!doomed.empty()) {
         const store::Outcome outcome = schedules.deleteRecords(doomed);
         if (!outcome)
