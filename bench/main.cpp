@@ -17,7 +17,7 @@
 #include "Bench.h"
 #include "query/EntryChecks.h"
 #include "query/Listings.h"
-#include "query/RecordTests.h"
+#include "query/RecordFilters.h"
 #include "store/Cp1252.h"
 #include "store/FileSync.h"
 #include "store/OleDate.h"

@@ -7,7 +7,7 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 #include "query/Listings.h"
-#include "query/RecordTests.h"
+#include "query/RecordFilters.h"
 #include "query/ScheduleListLine.h"
 #include "query/SortOrder.h"
 #include "store/OleDate.h"

@@ -10,7 +10,7 @@
 #include "Arguments.h"
 #include "Commands.h"
 #include "query/Listings.h"
-#include "query/RecordTests.h"
+#include "query/RecordFilters.h"
 #include "store/Clock.h"
 #include "store/OleDate.h"
 #include "store/Regional.h"

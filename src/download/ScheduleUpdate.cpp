@@ -5,7 +5,7 @@
 #include <QSaveFile>
 
 #include "import/FileLimits.h"
-#include "query/RecordTests.h"
+#include "query/RecordFilters.h"
 #include "store/OleDate.h"
 #include "store/ScheduleStore.h"
 #include "store/Settings.h"

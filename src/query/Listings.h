@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "query/RecordTests.h"
+#include "query/RecordFilters.h"
 
 namespace store {
 class Regional;

@@ -24,7 +24,7 @@
 #include "import/EibiImport.h"
 #include "import/Season.h"
 #include "query/EntryChecks.h"
-#include "query/RecordTests.h"
+#include "query/RecordFilters.h"
 #include "store/OleDate.h"
 #include "store/ScheduleStore.h"
 #include "store/TextForms.h"

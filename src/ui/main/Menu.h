@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "query/RecordTests.h"
+#include "query/RecordFilters.h"
 #include "ui/common/ProgramWindow.h"
 #include "ui/common/Services.h"
 

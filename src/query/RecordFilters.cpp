@@ -1,4 +1,4 @@
-#include "RecordTests.h"
+#include "RecordFilters.h"
 
 #include "query/LineWriter.h"
 #include "store/OleDate.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "query/RecordTests.h"
+#include "query/RecordFilters.h"
 #include "query/ScheduleListLine.h"
 #include "query/SortOrder.h"
 #include "store/OleDate.h"
@@ -239,4 +239,4 @@ void TestRecordTests::sortOrder()
 }
 
 QTEST_GUILESS_MAIN(TestRecordTests)
-#include "tst_recordtests.moc"
+#include "tst_recordfilters.moc"
