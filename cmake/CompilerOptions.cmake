@@ -2,7 +2,8 @@
 add_library(kelvoran_options INTERFACE)
 target_compile_options(kelvoran_options INTERFACE
     -Wall -Wextra -Wshadow -Wold-style-cast -Wnon-virtual-dtor
-    -Wno-trigraphs)  # "??/??/????" is a text of ours, not a trigraph
+    -Wno-trigraphs   # "??/??/????" is a text of ours, not a trigraph
+    -Werror=unused-result)  # a dropped result drops an error
 if(KELVORAN_WERROR)
     target_compile_options(kelvoran_options INTERFACE -Werror)
 endif()

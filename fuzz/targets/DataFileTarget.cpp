@@ -80,7 +80,7 @@ int fuzzDataFile(const std::uint8_t* data, std::size_t size)
     if (count != qint32(size / store::ScheduleRecord::Size))
         propertyFailed("record count", QString::number(count));
     qint32 seen = 0;
-    const store::Outcome scanned = schedules.scanRecords([&](const store::ScheduleRecord& record) {
+    const store::Result<> scanned = schedules.scanRecords([&](const store::ScheduleRecord& record) {
         ++seen;
         everyForm(record, regional);
     });

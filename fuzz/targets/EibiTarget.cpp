@@ -36,7 +36,7 @@ int fuzzEibi(const std::uint8_t* data, std::size_t size)
         eibi::ImportOptions options{*eibi::Season::fromName(name)};
         options.french = size % 2 == 0;
         eibi::EibiImport import(options);
-        const store::Outcome read = import.read(bytes);
+        const store::Result<> read = import.read(bytes);
         if (read.ok() != whole)
             propertyFailed("header and limits", read.message());
         if (!read.ok() && !import.records().empty())

@@ -69,14 +69,14 @@ int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
                     << " is not a folder" << Qt::endl;
         return ExitDataFile;
     }
-    const store::Outcome opened = scheduleStore.open(mode);
+    const store::Result<> opened = scheduleStore.open(mode);
     if (opened)
         return ExitOk;
     context.err << "kelvoran-cli: " << opened.message() << Qt::endl;
     return ExitDataFile;
 }
 
-int lockRefused(CliContext& context, const store::Outcome& locked)
+int lockRefused(CliContext& context, const store::Result<>& locked)
 {
     context.err << "kelvoran-cli: " << locked.message();
     if (locked.busy()) {

@@ -85,7 +85,7 @@ int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
 
 // A writer lock that was refused: the reason on stderr; ExitBusy when another
 // program holds it, ExitDataFile when the lock file cannot be made.
-int lockRefused(CliContext& context, const store::Outcome& locked);
+int lockRefused(CliContext& context, const store::Result<>& locked);
 
 // Text output: each line without its trailing blanks.
 void printLines(CliContext& context, const QStringList& lines);

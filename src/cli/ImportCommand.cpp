@@ -33,8 +33,7 @@ int reportImportFailure(CliContext& context, const eibi::ImportRun& run)
         context.err << "kelvoran-cli: " << run.message << "; nothing written" << Qt::endl;
         return ExitFailed;
     case eibi::ImportRun::Failure::Locked:
-        return lockRefused(context,
-                           store::Outcome::failure(run.message, store::Outcome::Kind::Busy));
+        return lockRefused(context, store::failure(run.message, store::ErrorKind::Busy));
     case eibi::ImportRun::Failure::DataFile:
         context.err << "kelvoran-cli: " << run.message << Qt::endl;
         return ExitDataFile;

@@ -41,7 +41,7 @@ int startReading(CliContext& context, Arguments& arguments, store::ScheduleStore
 // the whole data file (its list is incomplete and is not printed); else ExitOk.
 int readFailure(CliContext& context, const store::ScheduleStore& scheduleStore)
 {
-    const store::Outcome& read = scheduleStore.readStatus();
+    const store::Result<>& read = scheduleStore.readStatus();
     if (read)
         return ExitOk;
     context.err << "kelvoran-cli: " << read.message() << Qt::endl;
@@ -301,7 +301,7 @@ int runDump(CliContext& context, Arguments& arguments)
     std::optional<JsonRecordsWriter> json;
     if (context.json)
         json.emplace(context.out);
-    const store::Outcome scanned =
+    const store::Result<> scanned =
         scheduleStore.scanRecords([&](const store::ScheduleRecord& record) {
             const QString station = withoutTrailingBlanks(store::fullText(record.Station));
             const QString programme = withoutTrailingBlanks(store::fullText(record.ProgName));

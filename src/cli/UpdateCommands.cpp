@@ -25,14 +25,15 @@ int removeExpired(CliContext& context, store::ScheduleStore& schedules, QDate be
                   int& removed)
 {
     std::set<qint32> expired;
-    if (const store::Outcome scanned = eibi::expiredRecords(schedules, before, expired); !scanned) {
+    if (const store::Result<> scanned = eibi::expiredRecords(schedules, before, expired);
+        !scanned) {
         context.err << "kelvoran-cli: " << scanned.message() << Qt::endl;
         return ExitDataFile;
     }
     removed = static_cast<int>(expired.size());
     if (dryRun || expired.empty())
         return ExitOk;
-    if (const store::Outcome deleted = schedules.deleteRecords(expired); !deleted) {
+    if (const store::Result<> deleted = schedules.deleteRecords(expired); !deleted) {
         context.err << "kelvoran-cli: " << deleted.message() << Qt::endl;
         return ExitFailed;
     }
@@ -77,7 +78,7 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments)
     // The lock first: no download while the program holds the data folder.
     store::WriterLock lock(context.dataDir);
     if (!dryRun) {
-        if (const store::Outcome locked = lock.tryLock(); !locked)
+        if (const store::Result<> locked = lock.tryLock(); !locked)
             return lockRefused(context, locked);
     }
 
@@ -130,7 +131,7 @@ int runRemoveExpired(CliContext& context, Arguments& arguments)
         return bad;
 
     store::WriterLock lock(context.dataDir);
-    if (const store::Outcome locked = lock.tryLock(); !locked)
+    if (const store::Result<> locked = lock.tryLock(); !locked)
         return lockRefused(context, locked);
     store::ScheduleStore schedules(context.dataDir);
     if (const int failed = openStore(context, schedules, store::ScheduleStore::Mode::ReadWrite))

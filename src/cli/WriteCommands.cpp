@@ -141,7 +141,7 @@ enum class Missing
 int openForWriting(CliContext& context, store::WriterLock& lock, store::ScheduleStore& schedules,
                    Missing missing)
 {
-    if (const store::Outcome locked = lock.tryLock(); !locked)
+    if (const store::Result<> locked = lock.tryLock(); !locked)
         return lockRefused(context, locked);
     const bool absent = !QFileInfo::exists(schedules.dataFilePath());
     return openStore(context, schedules,
@@ -150,7 +150,7 @@ int openForWriting(CliContext& context, store::WriterLock& lock, store::Schedule
                          : store::ScheduleStore::Mode::ReadWrite);
 }
 
-int writeFailed(CliContext& context, const store::Outcome& outcome)
+int writeFailed(CliContext& context, const store::Result<>& outcome)
 {
     context.err << "kelvoran-cli: " << outcome.message() << Qt::endl;
     return ExitFailed;
@@ -225,18 +225,18 @@ int runAdd(CliContext& context, Arguments& arguments)
     form.rows.push_back({*options[Field::Freq], *options[Field::Start], *options[Field::End],
                          options[Field::Programme].value_or(QString()),
                          options[Field::Zone].value_or(QString())});
-    const query::AddPlan plan =
-        query::planAddSave(form, context.regional, query::ProgrammeRule::Optional);
-    if (plan.verdict != query::AddPlan::Verdict::Ready || plan.records.size() != 1) {
-        const query::Refusal& refusal = plan.refusal;
+    const auto planned = query::planAddSave(form, context.regional, query::ProgrammeRule::Optional);
+    if (!planned || planned->records.size() != 1) {
+        const query::Refusal refusal = planned ? query::Refusal() : planned.error();
         return refuse(context, refusal.field, options.given(refusal.field), refusal.reason);
     }
+    const query::AddPlan& plan = *planned;
 
     store::WriterLock lock(context.dataDir);
     store::ScheduleStore schedules(context.dataDir);
     if (const int failed = openForWriting(context, lock, schedules, Missing::Create))
         return failed;
-    const store::Outcome outcome = schedules.appendRecords(plan.records);
+    const store::Result<> outcome = schedules.appendRecords(plan.records);
     if (!outcome)
         return writeFailed(context, outcome);
     reportWritten(context, QStringLiteral("added"), {schedules.currentRecordNo()});
@@ -271,11 +271,13 @@ int runUpdate(CliContext& context, Arguments& arguments)
         return exitCode;
     schedules.readRecord(*recordNo);
     const auto updated = query::applyUpdate(schedules.currentRecord(), edits, context.regional);
-    if (const auto* refusal = std::get_if<query::Refusal>(&updated))
-        return refuse(context, refusal->field, options.given(refusal->field), refusal->reason);
-    schedules.currentRecord() = std::get<store::ScheduleRecord>(updated);
+    if (!updated) {
+        const query::Refusal& refusal = updated.error();
+        return refuse(context, refusal.field, options.given(refusal.field), refusal.reason);
+    }
+    schedules.currentRecord() = *updated;
     schedules.setCurrentRecordNo(*recordNo);
-    const store::Outcome outcome = schedules.writeRecord(*recordNo);
+    const store::Result<> outcome = schedules.writeRecord(*recordNo);
     if (!outcome)
         return writeFailed(context, outcome);
     reportWritten(context, QStringLiteral("updated"), {*recordNo});
@@ -304,7 +306,7 @@ int runDelete(CliContext& context, Arguments& arguments)
             return exitCode;
         doomed.insert(*recordNo);
     }
-    const store::Outcome outcome = schedules.deleteRecords(doomed);
+    const store::Result<> outcome = schedules.deleteRecords(doomed);
     if (!outcome)
         return writeFailed(context, outcome);
     reportWritten(context, QStringLiteral("deleted"), {doomed.begin(), doomed.end()});

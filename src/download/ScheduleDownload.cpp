@@ -169,7 +169,7 @@ void ScheduleDownload::onFinished()
         return;
     }
     // Data only: a file that is no EiBi schedule is refused before it is kept.
-    if (const store::Outcome header = checkHeader(m_bytes); !header) {
+    if (const store::Result<> header = checkHeader(m_bytes); !header) {
         end(QStringLiteral("Downloading %1 failed: it is no EiBi schedule file (%2)")
                 .arg(address, header.message()));
         return;

@@ -47,37 +47,34 @@ void rememberUpdate(store::Settings& settings, const Season& season, const QDate
     settings.setValue(setting::Updated, when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
 }
 
-store::Outcome readScheduleFile(const QString& path, QByteArray& bytes)
+store::Result<> readScheduleFile(const QString& path, QByteArray& bytes)
 {
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return store::Outcome::failure(
-            QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()));
+        return store::failure(QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()));
     if (file.size() > MaxScheduleFileBytes)
-        return store::Outcome::failure(
+        return store::failure(
             QStringLiteral("%1 is larger than %2 MB: no schedule file is that large")
                 .arg(shown)
                 .arg(MaxScheduleFileBytes / (1024 * 1024)));
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return store::Outcome::failure(
-            QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()));
-    if (const store::Outcome header = checkHeader(bytes); !header)
-        return store::Outcome::failure(shown + QStringLiteral(": ") + header.message());
-    return store::Outcome::success();
+        return store::failure(QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()));
+    if (const store::Result<> header = checkHeader(bytes); !header)
+        return store::failure(shown + QStringLiteral(": ") + header.message());
+    return store::Result<>::success();
 }
 
 namespace {
 
-store::Outcome keepFile(const QString& path, const QByteArray& bytes)
+store::Result<> keepFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path); // a temporary name beside it, renamed on commit
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return store::Outcome::failure(
-            QStringLiteral("cannot keep the schedule file %1: %2")
-                .arg(QDir::toNativeSeparators(path), file.errorString()));
-    return store::Outcome::success();
+        return store::failure(QStringLiteral("cannot keep the schedule file %1: %2")
+                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return store::Result<>::success();
 }
 
 } // namespace
@@ -88,7 +85,7 @@ ImportRun importDownloaded(store::ScheduleStore& scheduleStore, store::Settings*
 {
     const QString fileName = scheduleFileName(options.season);
     if (!dryRun) {
-        if (const store::Outcome kept =
+        if (const store::Result<> kept =
                 keepFile(QDir(scheduleStore.folder()).filePath(fileName), bytes);
             !kept) {
             ImportRun run;
@@ -103,8 +100,8 @@ ImportRun importDownloaded(store::ScheduleStore& scheduleStore, store::Settings*
     return run;
 }
 
-store::Outcome expiredRecords(store::ScheduleStore& scheduleStore, QDate day,
-                              std::set<qint32>& recordNos)
+store::Result<> expiredRecords(store::ScheduleStore& scheduleStore, QDate day,
+                               std::set<qint32>& recordNos)
 {
     const qint64 first = store::ole::dayNumberOf(day);
     recordNos.clear();
@@ -119,7 +116,7 @@ bool anyValidOn(store::ScheduleStore& scheduleStore, QDate day)
 {
     const qint64 today = store::ole::dayNumberOf(day);
     bool found = false;
-    const store::Outcome scanned =
+    const store::Result<> scanned =
         scheduleStore.scanRecords([&](const store::ScheduleRecord& record) {
             found = found || query::isValidOn(record, today);
         });

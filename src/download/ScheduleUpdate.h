@@ -10,7 +10,7 @@
 
 #include "import/EibiImport.h"
 #include "import/Season.h"
-#include "store/Outcome.h"
+#include "store/Result.h"
 
 namespace store {
 class ScheduleStore;
@@ -44,7 +44,7 @@ void rememberUpdate(store::Settings& settings, const Season& season, const QDate
 
 // The bytes of a schedule file chosen for import, refusing one over
 // MaxScheduleFileBytes and one that is no EiBi schedule file.
-store::Outcome readScheduleFile(const QString& path, QByteArray& bytes);
+store::Result<> readScheduleFile(const QString& path, QByteArray& bytes);
 
 // After a download: keeps the file in the store's folder under its own name
 // (written under a temporary name, then renamed), imports it into the open
@@ -55,8 +55,8 @@ ImportRun importDownloaded(store::ScheduleStore& scheduleStore, store::Settings*
                            const QDateTime& now);
 
 // The numbers of the records whose validity ended before `day`.
-store::Outcome expiredRecords(store::ScheduleStore& scheduleStore, QDate day,
-                              std::set<qint32>& recordNos);
+store::Result<> expiredRecords(store::ScheduleStore& scheduleStore, QDate day,
+                               std::set<qint32>& recordNos);
 // Whether a record of the store is valid on `day` (also when it cannot be read
 // through: that is no reason to offer a download).
 bool anyValidOn(store::ScheduleStore& scheduleStore, QDate day);

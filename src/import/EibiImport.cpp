@@ -122,18 +122,18 @@ void EibiImport::addExisting(const store::ScheduleRecord& record)
     m_inFile.insert(keyOf(record));
 }
 
-store::Outcome EibiImport::read(const QByteArray& fileBytes)
+store::Result<> EibiImport::read(const QByteArray& fileBytes)
 {
     QBuffer buffer;
     buffer.setData(fileBytes);
     buffer.open(QIODevice::ReadOnly);
     RowReader reader(buffer, m_options.limits);
-    if (const store::Outcome header = reader.readHeader(); !header)
+    if (const store::Result<> header = reader.readHeader(); !header)
         return header;
     return readRows(reader);
 }
 
-store::Outcome EibiImport::readRows(RowReader& reader)
+store::Result<> EibiImport::readRows(RowReader& reader)
 {
     Row row;
     while (reader.next(row))
@@ -144,7 +144,7 @@ store::Outcome EibiImport::readRows(RowReader& reader)
         m_summary.rowsImported = 0;
         return reader.status();
     }
-    return store::Outcome::success();
+    return store::Result<>::success();
 }
 
 void EibiImport::skip(const QString& why)
@@ -370,7 +370,7 @@ QJsonObject ImportSummary::toJson() const
     };
 }
 
-store::Outcome checkHeader(const QByteArray& fileBytes)
+store::Result<> checkHeader(const QByteArray& fileBytes)
 {
     QBuffer buffer;
     buffer.setData(fileBytes);
@@ -395,14 +395,14 @@ ImportRun importRows(store::ScheduleStore& scheduleStore, const QString& source,
                      const ImportOptions& options, bool dryRun, ReadRows readRows)
 {
     EibiImport eibiImport(options);
-    if (const store::Outcome scanned = scheduleStore.scanRecords(
+    if (const store::Result<> scanned = scheduleStore.scanRecords(
             [&eibiImport](const store::ScheduleRecord& r) { eibiImport.addExisting(r); });
         !scanned)
         return failed(ImportRun::Failure::DataFile, scanned.message());
-    if (const store::Outcome read = readRows(eibiImport); !read)
+    if (const store::Result<> read = readRows(eibiImport); !read)
         return failed(ImportRun::Failure::Input, source + QStringLiteral(": ") + read.message());
     if (!dryRun && !eibiImport.records().empty()) {
-        if (const store::Outcome written = scheduleStore.appendRecords(eibiImport.records());
+        if (const store::Result<> written = scheduleStore.appendRecords(eibiImport.records());
             !written)
             return failed(ImportRun::Failure::Write, written.message());
     }
@@ -437,17 +437,17 @@ ImportRun importFile(const QString& csvPath, const QString& dataFolder,
                               .arg(options.limits.fileBytes));
     // The header first, so that a file of another kind leaves the data folder alone.
     RowReader reader(csv, options.limits);
-    if (const store::Outcome header = reader.readHeader(); !header)
+    if (const store::Result<> header = reader.readHeader(); !header)
         return unreadable(header.message());
 
     store::WriterLock lock(dataFolder);
     if (!dryRun) {
-        if (const store::Outcome locked = lock.tryLock(); !locked)
+        if (const store::Result<> locked = lock.tryLock(); !locked)
             return failed(locked.busy() ? ImportRun::Failure::Locked : ImportRun::Failure::DataFile,
                           locked.message());
     }
     store::ScheduleStore scheduleStore(dataFolder);
-    const store::Outcome opened = scheduleStore.open(
+    const store::Result<> opened = scheduleStore.open(
         dryRun ? store::ScheduleStore::Mode::ReadOnly : store::ScheduleStore::Mode::ReadWrite);
     if (!opened)
         return failed(ImportRun::Failure::DataFile, opened.message());

@@ -11,7 +11,7 @@
 
 #include "EibiRows.h"
 #include "Season.h"
-#include "store/Outcome.h"
+#include "store/Result.h"
 #include "store/Regional.h"
 #include "store/ScheduleRecord.h"
 
@@ -102,10 +102,10 @@ public:
     // Reads the whole file. Fails, keeping no record, when it is not an EiBi
     // schedule file (its header line) or passes the options' limits; a malformed
     // row is only left out.
-    store::Outcome read(const QByteArray& fileBytes);
+    store::Result<> read(const QByteArray& fileBytes);
     // Reads the rows after the header that `reader` checked; fails, keeping no
     // record, when the reading fails.
-    store::Outcome readRows(RowReader& reader);
+    store::Result<> readRows(RowReader& reader);
 
     const std::vector<store::ScheduleRecord>& records() const { return m_records; }
     ImportSummary summary() const;
@@ -142,7 +142,7 @@ struct ImportRun
 
 // Whether `fileBytes` start with the header line of an EiBi schedule file; the
 // failure names what such a file starts with.
-store::Outcome checkHeader(const QByteArray& fileBytes);
+store::Result<> checkHeader(const QByteArray& fileBytes);
 
 // Imports the bytes of an EiBi schedule file (named `source` in messages) into
 // an open store, all new records in one write; the caller holds the writer

@@ -38,7 +38,7 @@ RowReader::RowReader(QIODevice& device, ReadLimits limits)
 
 bool RowReader::stop(const QString& why)
 {
-    m_status = store::Outcome::failure(why);
+    m_status = store::failure(why);
     return false;
 }
 
@@ -78,19 +78,19 @@ bool RowReader::nextLine(QStringView& line)
     return true;
 }
 
-store::Outcome RowReader::readHeader()
+store::Result<> RowReader::readHeader()
 {
     const QString expected = columnNames().join(u';');
     QStringView line;
     if (!nextLine(line) && !m_status)
-        return store::Outcome::failure(QStringLiteral("%1; an EiBi schedule file starts with the "
-                                                      "line naming its columns: %2")
-                                           .arg(m_status.message(), expected));
+        return store::failure(QStringLiteral("%1; an EiBi schedule file starts with the "
+                                             "line naming its columns: %2")
+                                  .arg(m_status.message(), expected));
     if (m_lineNo == 0)
-        return store::Outcome::failure(QStringLiteral("the file is empty; an EiBi schedule "
-                                                      "file starts with the line naming its "
-                                                      "columns: %1")
-                                           .arg(expected));
+        return store::failure(QStringLiteral("the file is empty; an EiBi schedule "
+                                             "file starts with the line naming its "
+                                             "columns: %1")
+                                  .arg(expected));
     QList<QStringView> fields = line.split(u';');
     bool fits = countFits(fields);
     for (qsizetype i = 0; fits && i < ColumnCount; ++i) {
@@ -98,8 +98,8 @@ store::Outcome RowReader::readHeader()
         fits = name == columnNames().at(i);
     }
     if (fits)
-        return store::Outcome::success();
-    return store::Outcome::failure(
+        return store::Result<>::success();
+    return store::failure(
         QStringLiteral("this is not an EiBi schedule file: its first line should name the "
                        "columns %1 (separated by \";\"), but it is \"%2\"")
             .arg(expected, query::quotedText(line)));

@@ -6,7 +6,7 @@
 #include <QStringView>
 
 #include "FileLimits.h"
-#include "store/Outcome.h"
+#include "store/Result.h"
 
 class QIODevice;
 
@@ -57,12 +57,12 @@ public:
     explicit RowReader(QIODevice& device, ReadLimits limits = {});
 
     // Checks the header line; the failure names what an EiBi file starts with.
-    store::Outcome readHeader();
+    store::Result<> readHeader();
     // The next line that is not empty; false at the end of the file, or when
     // the reading failed (see status()). `row` holds until the next call.
     bool next(Row& row);
     // Why the reading stopped before the end of the file; success otherwise.
-    const store::Outcome& status() const { return m_status; }
+    const store::Result<>& status() const { return m_status; }
 
 private:
     bool nextLine(QStringView& line);
@@ -74,7 +74,7 @@ private:
     QString m_line;
     qint64 m_bytesRead = 0;
     int m_lineNo = 0;
-    store::Outcome m_status = store::Outcome::success();
+    store::Result<> m_status = store::Result<>::success();
 };
 
 } // namespace eibi

@@ -16,54 +16,56 @@ namespace {
 
 constexpr int HighestFrequency = 30000;
 
-QString markProblem(QStringView text)
+store::Result<> checkMark(QStringView text)
 {
-    return text.contains(u'#') ? QStringLiteral("contains '#'") : QString();
+    if (text.contains(u'#'))
+        return store::failure(QStringLiteral("contains '#'"));
+    return {};
 }
 
 // The box's "#" test, then its own check.
-template <typename Check> QString boxProblem(QStringView text, Check check)
+template <typename Check> store::Result<> checkBox(QStringView text, Check check)
 {
-    const QString marked = markProblem(text);
-    return marked.isEmpty() ? check(text) : marked;
+    store::Result<> marked = checkMark(text);
+    return marked ? check(text) : marked;
 }
 
 Refusal refuse(Field field, QString reason, int row = -1)
 {
-    return Refusal{field, row, std::move(reason)};
+    return Refusal{Refusal::Kind::WrongBox, field, row, std::move(reason)};
 }
 
 } // namespace
 
-QString frequencyBoxProblem(QStringView text, const store::Regional& regional)
+store::Result<> checkFrequencyBox(QStringView text, const store::Regional& regional)
 {
     if (text.isEmpty())
         return {};
     const std::optional<qint16> freq = regional.readInt16(text);
     if (!freq)
-        return QStringLiteral("is no whole number from -32768 to 32767");
+        return store::failure(QStringLiteral("is no whole number from -32768 to 32767"));
     if (*freq > HighestFrequency)
-        return QStringLiteral("is above 30000");
+        return store::failure(QStringLiteral("is above 30000"));
     return {};
 }
 
-QString timeBoxProblem(QStringView text)
+store::Result<> checkTimeBox(QStringView text)
 {
     if (text.isEmpty())
         return {};
     if (!text.contains(u':'))
-        return QStringLiteral("has no ':'");
+        return store::failure(QStringLiteral("has no ':'"));
     if (!store::Regional::readTime(text))
-        return QStringLiteral("is no time of day");
+        return store::failure(QStringLiteral("is no time of day"));
     return {};
 }
 
-QString dateBoxProblem(QStringView text, const store::Regional& regional)
+store::Result<> checkDateBox(QStringView text, const store::Regional& regional)
 {
     if (text.isEmpty())
-        return QStringLiteral("is empty");
+        return store::failure(QStringLiteral("is empty"));
     if (!regional.readDate(text))
-        return QStringLiteral("is no date");
+        return store::failure(QStringLiteral("is no date"));
     return {};
 }
 
@@ -91,7 +93,7 @@ std::optional<quint8> readDaysText(QStringView text)
 
 // ---- Adding ---------------------------------------------------------------------
 
-std::optional<store::ScheduleRecord> convertTexts(const ScheduleTexts& texts,
+store::Result<store::ScheduleRecord> convertTexts(const ScheduleTexts& texts,
                                                   const store::Regional& regional)
 {
     const auto start = store::Regional::readTime(texts.start);
@@ -100,7 +102,7 @@ std::optional<store::ScheduleRecord> convertTexts(const ScheduleTexts& texts,
     const auto firstDay = regional.readDate(texts.firstDay);
     const auto freq = regional.readInt16(texts.freq);
     if (!start || !end || !lastDay || !firstDay || !freq)
-        return std::nullopt;
+        return store::failure(QStringLiteral("A date, time or frequency cannot be read."));
     store::ScheduleRecord record = store::ScheduleRecord::blank();
     record.Langue = texts.langue;
     record.STime = *start;
@@ -115,14 +117,14 @@ std::optional<store::ScheduleRecord> convertTexts(const ScheduleTexts& texts,
     return record;
 }
 
-store::Outcome appendRecord(store::ScheduleStore& schedules, const ScheduleTexts& texts,
-                            const store::Regional& regional)
+store::Result<> appendRecord(store::ScheduleStore& schedules, const ScheduleTexts& texts,
+                             const store::Regional& regional)
 {
     const auto record = convertTexts(texts, regional);
     if (!record)
-        return store::Outcome::failure(
+        return store::failure(
             QStringLiteral("A date, time or frequency cannot be read; nothing was written."));
-    return schedules.appendRecords({*record});
+    return schedules.appendRecords({record.value()});
 }
 
 namespace {
@@ -142,52 +144,43 @@ void copyEmptyFrom(RowTexts& row, const RowTexts& above)
     }
 }
 
-AddPlan refused(Refusal refusal)
-{
-    AddPlan plan;
-    plan.verdict = AddPlan::Verdict::Refused;
-    plan.refusal = std::move(refusal);
-    return plan;
-}
-
 // The boxes checked before any row is handled: the dates, then each row's
 // frequency, end and start boxes.
-std::optional<Refusal> firstBoxProblem(const AddForm& form, const store::Regional& regional)
+store::Result<void, Refusal> checkFirstBoxes(const AddForm& form, const store::Regional& regional)
 {
-    const auto date = [&](QStringView text) { return dateBoxProblem(text, regional); };
-    if (QString why = boxProblem(form.firstDay, date); !why.isEmpty())
-        return refuse(Field::FirstDay, why);
-    if (QString why = boxProblem(form.lastDay, date); !why.isEmpty())
-        return refuse(Field::LastDay, why);
-    const auto freq = [&](QStringView text) { return frequencyBoxProblem(text, regional); };
+    const auto date = [&](QStringView text) { return checkDateBox(text, regional); };
+    if (const store::Result<> checked = checkBox(form.firstDay, date); !checked)
+        return refuse(Field::FirstDay, checked.message());
+    if (const store::Result<> checked = checkBox(form.lastDay, date); !checked)
+        return refuse(Field::LastDay, checked.message());
+    const auto freq = [&](QStringView text) { return checkFrequencyBox(text, regional); };
     for (int i = 0; i < static_cast<int>(form.rows.size()); ++i) {
         const RowTexts& row = form.rows[static_cast<std::size_t>(i)];
-        if (QString why = boxProblem(row.freq, freq); !why.isEmpty())
-            return refuse(Field::Freq, why, i);
-        if (QString why = boxProblem(row.end, timeBoxProblem); !why.isEmpty())
-            return refuse(Field::End, why, i);
-        if (QString why = boxProblem(row.start, timeBoxProblem); !why.isEmpty())
-            return refuse(Field::Start, why, i);
+        if (const store::Result<> checked = checkBox(row.freq, freq); !checked)
+            return refuse(Field::Freq, checked.message(), i);
+        if (const store::Result<> checked = checkBox(row.end, checkTimeBox); !checked)
+            return refuse(Field::End, checked.message(), i);
+        if (const store::Result<> checked = checkBox(row.start, checkTimeBox); !checked)
+            return refuse(Field::Start, checked.message(), i);
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
 
-AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
-                    ProgrammeRule programmeRule)
+store::Result<AddPlan, Refusal> planAddSave(const AddForm& form, const store::Regional& regional,
+                                            ProgrammeRule programmeRule)
 {
     if (form.station.isEmpty())
-        return refused(refuse(Field::Station, QStringLiteral("is empty")));
+        return refuse(Field::Station, QStringLiteral("is empty"));
     if ((form.days & 0xFE) == 0)
-        return refused(refuse(Field::Days, QStringLiteral("no day chosen")));
-    if (std::optional<Refusal> problem = firstBoxProblem(form, regional))
-        return refused(*problem);
+        return refuse(Field::Days, QStringLiteral("no day chosen"));
+    if (const store::Result<void, Refusal> checked = checkFirstBoxes(form, regional); !checked)
+        return checked.error();
     if (form.langue != 0 && form.langue != 1)
-        return refused(refuse(Field::Langue, QStringLiteral("no language chosen")));
+        return refuse(Field::Langue, QStringLiteral("no language chosen"));
 
     AddPlan plan;
-    plan.verdict = AddPlan::Verdict::Ready;
     plan.rows = form.rows;
     for (std::size_t i = 0; i < plan.rows.size(); ++i) {
         RowTexts& row = plan.rows[i];
@@ -198,8 +191,8 @@ AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
                 row.programme.isEmpty() && programmeRule == ProgrammeRule::Required;
             if (row.freq.isEmpty() || row.start.isEmpty() || row.end.isEmpty() ||
                 programmeMissing) {
-                AddPlan incomplete;
-                incomplete.verdict = AddPlan::Verdict::IncompleteFirstRow;
+                Refusal incomplete;
+                incomplete.kind = Refusal::Kind::IncompleteFirstRow;
                 return incomplete;
             }
         } else {
@@ -209,17 +202,17 @@ AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
             continue;
         const int rowIndex = static_cast<int>(i);
         if (row.start.isEmpty())
-            return refused(refuse(Field::Start, QStringLiteral("is empty"), rowIndex));
+            return refuse(Field::Start, QStringLiteral("is empty"), rowIndex);
         if (row.end.isEmpty())
-            return refused(refuse(Field::End, QStringLiteral("is empty"), rowIndex));
+            return refuse(Field::End, QStringLiteral("is empty"), rowIndex);
         const ScheduleTexts texts{form.station,  static_cast<quint8>(form.langue),
                                   form.firstDay, form.lastDay,
                                   form.days,     row.freq,
                                   row.start,     row.end,
                                   row.programme, row.zone};
-        std::optional<store::ScheduleRecord> record = convertTexts(texts, regional);
+        const store::Result<store::ScheduleRecord> record = convertTexts(texts, regional);
         if (!record)
-            return refused(refuse(Field::Record, QStringLiteral("does not convert"), rowIndex));
+            return refuse(Field::Record, QStringLiteral("does not convert"), rowIndex);
         plan.records.push_back(*record);
     }
     return plan;
@@ -227,9 +220,9 @@ AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
 
 // ---- Updating -------------------------------------------------------------------
 
-std::variant<store::ScheduleRecord, Refusal> applyUpdate(const store::ScheduleRecord& loaded,
-                                                         const UpdateEdits& edits,
-                                                         const store::Regional& regional)
+store::Result<store::ScheduleRecord, Refusal> applyUpdate(const store::ScheduleRecord& loaded,
+                                                          const UpdateEdits& edits,
+                                                          const store::Regional& regional)
 {
     const auto given = [](const std::optional<QString>& text) -> QStringView {
         return text ? QStringView(*text) : QStringView();
@@ -246,8 +239,8 @@ std::variant<store::ScheduleRecord, Refusal> applyUpdate(const store::ScheduleRe
         {Field::End, &edits.end},
     }};
     for (const auto& [field, text] : marked) {
-        if (QString why = markProblem(given(*text)); !why.isEmpty())
-            return refuse(field, why);
+        if (const store::Result<> checked = checkMark(given(*text)); !checked)
+            return refuse(field, checked.message());
     }
 
     // The conversions.
@@ -255,13 +248,13 @@ std::variant<store::ScheduleRecord, Refusal> applyUpdate(const store::ScheduleRe
     if (edits.firstDay) {
         const std::optional<double> day = regional.readDate(*edits.firstDay);
         if (!day)
-            return refuse(Field::FirstDay, dateBoxProblem(*edits.firstDay, regional));
+            return refuse(Field::FirstDay, checkDateBox(*edits.firstDay, regional).message());
         record.SDate = *day;
     }
     if (edits.lastDay) {
         const std::optional<double> day = regional.readDate(*edits.lastDay);
         if (!day)
-            return refuse(Field::LastDay, dateBoxProblem(*edits.lastDay, regional));
+            return refuse(Field::LastDay, checkDateBox(*edits.lastDay, regional).message());
         record.EDate = *day;
     }
     if (edits.start) {

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include <QString>
 #include <QStringView>
 
-#include "store/Outcome.h"
+#include "store/Result.h"
 #include "store/ScheduleRecord.h"
 
 namespace store {
@@ -18,8 +17,8 @@ class ScheduleStore;
 namespace query {
 
 // The checks that the editing windows and the command line's writes share.
-// Each box check gives the reason a text is refused, or an empty text when it
-// passes; a window writes the box's marker over a refused text.
+// Each box check passes, or fails with the reason the text is refused; a
+// window writes the box's marker over a refused text.
 
 // Written over a refused frequency or time box.
 extern const QString NumberMarker; // "#####"
@@ -27,11 +26,11 @@ extern const QString NumberMarker; // "#####"
 extern const QString DateMarker; // "##########"
 
 // A 16-bit signed whole number not above 30000; an empty box passes.
-QString frequencyBoxProblem(QStringView text, const store::Regional& regional);
+store::Result<> checkFrequencyBox(QStringView text, const store::Regional& regional);
 // A time of day written with ":"; an empty box passes.
-QString timeBoxProblem(QStringView text);
+store::Result<> checkTimeBox(QStringView text);
 // A date; an empty box is refused.
-QString dateBoxProblem(QStringView text, const store::Regional& regional);
+store::Result<> checkDateBox(QStringView text, const store::Regional& regional);
 
 // A text as a field `width` characters wide gives it back: a character that
 // Windows-1252 cannot hold becomes "?", a longer text is cut.
@@ -72,6 +71,12 @@ enum class Field
 
 struct Refusal
 {
+    enum class Kind
+    {
+        WrongBox,           // the one error message: `field` (and `row`) is refused
+        IncompleteFirstRow, // the first row of the add window is filled but incomplete
+    };
+    Kind kind = Kind::WrongBox;
     Field field = Field::Station;
     int row = -1; // the row of the add window, -1 for the fields outside the rows
     QString reason;
@@ -94,15 +99,15 @@ struct ScheduleTexts
     QString zone;
 };
 
-// Converts the ten texts to a record; nullopt names nothing: the caller's
+// Converts the ten texts to a record; the error names no box: the caller's
 // checks say which box is wrong.
-std::optional<store::ScheduleRecord> convertTexts(const ScheduleTexts& texts,
+store::Result<store::ScheduleRecord> convertTexts(const ScheduleTexts& texts,
                                                   const store::Regional& regional);
 
 // Converts the texts (nothing written when one does not convert), then
 // appends the record; the store's buffer holds it and currentRecordNo() its number.
-store::Outcome appendRecord(store::ScheduleStore& schedules, const ScheduleTexts& texts,
-                            const store::Regional& regional);
+store::Result<> appendRecord(store::ScheduleStore& schedules, const ScheduleTexts& texts,
+                             const store::Regional& regional);
 
 // The texts of one row of the add window.
 struct RowTexts
@@ -125,18 +130,11 @@ struct AddForm
     std::vector<RowTexts> rows; // top row first
 };
 
+// What a save that is not refused writes: `records` (possibly none), then confirm.
 struct AddPlan
 {
-    enum class Verdict
-    {
-        Refused,            // the one error message; nothing written, no box changed
-        IncompleteFirstRow, // the first row is filled but incomplete: nothing written
-        Ready,              // write `records` (possibly none), then confirm
-    };
-    Verdict verdict = Verdict::Refused;
-    Refusal refusal;                            // when Refused
-    std::vector<RowTexts> rows;                 // when Ready: the rows after copying
-    std::vector<store::ScheduleRecord> records; // when Ready: one per written row
+    std::vector<RowTexts> rows;                 // the rows after copying
+    std::vector<store::ScheduleRecord> records; // one per written row
 };
 
 // Whether a first row without a programme name ends the save with nothing
@@ -149,9 +147,10 @@ enum class ProgrammeRule
 
 // The whole save of the add window: every box checked, empty boxes of a filled
 // row taken from the row above, every row that would be written complete and
-// converted. Nothing is decided by halves: either every record or a refusal.
-AddPlan planAddSave(const AddForm& form, const store::Regional& regional,
-                    ProgrammeRule programmeRule = ProgrammeRule::Required);
+// converted. Nothing is decided by halves: either every record or a refusal;
+// nothing is written and no box changed after a refusal.
+store::Result<AddPlan, Refusal> planAddSave(const AddForm& form, const store::Regional& regional,
+                                            ProgrammeRule programmeRule = ProgrammeRule::Required);
 
 // ---- Updating -------------------------------------------------------------------
 
@@ -173,8 +172,8 @@ struct UpdateEdits
 // The loaded record with the edited fields converted into it, or why not. The
 // checks run in the update window's order: days and dates, frequency, start,
 // end, then the language and the station.
-std::variant<store::ScheduleRecord, Refusal> applyUpdate(const store::ScheduleRecord& loaded,
-                                                         const UpdateEdits& edits,
-                                                         const store::Regional& regional);
+store::Result<store::ScheduleRecord, Refusal> applyUpdate(const store::ScheduleRecord& loaded,
+                                                          const UpdateEdits& edits,
+                                                          const store::Regional& regional);
 
 } // namespace query

@@ -42,14 +42,14 @@ bool syncFolder(const QString& folder)
 #endif
 }
 
-bool replaceFile(const QString& source, const QString& target, QString* error)
+Result<> replaceFile(const QString& source, const QString& target)
 {
     std::error_code code;
     std::filesystem::rename(std::filesystem::path(source.toStdU16String()),
                             std::filesystem::path(target.toStdU16String()), code);
-    if (code && error)
-        *error = QString::fromStdString(code.message());
-    return !code;
+    if (code)
+        return failure(QString::fromStdString(code.message()));
+    return {};
 }
 
 } // namespace store

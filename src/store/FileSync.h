@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "Result.h"
+
 class QFile;
 
 namespace store {
@@ -10,7 +12,8 @@ namespace store {
 bool syncToDisk(QFile& file);
 // Flushes a folder's entries (a rename in it) to the disk; best effort.
 bool syncFolder(const QString& folder);
-// Replaces `target` with `source` in one atomic rename.
-bool replaceFile(const QString& source, const QString& target, QString* error);
+// Replaces `target` with `source` in one atomic rename; a failure's message
+// is the system's reason.
+Result<> replaceFile(const QString& source, const QString& target);
 
 } // namespace store

@@ -129,8 +129,7 @@ void NewFile::close()
 
 // Writes all of `size` bytes with `writeSome` (a write or a pwrite at the
 // offset reached), going on after a short write.
-template <typename WriteSome>
-bool writeLoop(const char* data, qint64 size, QString* error, WriteSome writeSome)
+template <typename WriteSome> Result<> writeLoop(const char* data, qint64 size, WriteSome writeSome)
 {
     qint64 done = 0;
     while (done < size) {
@@ -139,28 +138,25 @@ bool writeLoop(const char* data, qint64 size, QString* error, WriteSome writeSom
             continue;
         if (written <= 0) {
             // A write that made no progress without an error is a full disk.
-            if (error)
-                *error = errorText(written < 0 ? errno : ENOSPC);
-            return false;
+            return failure(errorText(written < 0 ? errno : ENOSPC));
         }
         done += written;
     }
-    return true;
+    return {};
 }
 
-bool writeAll(int handle, const char* data, qint64 size, QString* error)
+Result<> writeAll(int handle, const char* data, qint64 size)
 {
-    return writeLoop(data, size, error, [handle](const char* from, size_t count, qint64) {
+    return writeLoop(data, size, [handle](const char* from, size_t count, qint64) {
         return ::write(handle, from, count);
     });
 }
 
-bool writeAllAt(int handle, qint64 offset, const char* data, qint64 size, QString* error)
+Result<> writeAllAt(int handle, qint64 offset, const char* data, qint64 size)
 {
-    return writeLoop(data, size, error,
-                     [handle, offset](const char* from, size_t count, qint64 done) {
-                         return ::pwrite(handle, from, count, static_cast<off_t>(offset + done));
-                     });
+    return writeLoop(data, size, [handle, offset](const char* from, size_t count, qint64 done) {
+        return ::pwrite(handle, from, count, static_cast<off_t>(offset + done));
+    });
 }
 
 #else // Windows: no links to guard against in the data folder; Qt-level checks.
@@ -235,30 +231,24 @@ void NewFile::close()
     m_handle = -1;
 }
 
-bool writeAll(int handle, const char* data, qint64 size, QString* error)
+Result<> writeAll(int handle, const char* data, qint64 size)
 {
     while (size > 0) {
         const int chunk = static_cast<int>(std::min<qint64>(size, 1 << 30));
         const int written = ::_write(handle, data, static_cast<unsigned>(chunk));
-        if (written <= 0) {
-            if (error)
-                *error = errorText(written < 0 ? errno : ENOSPC);
-            return false;
-        }
+        if (written <= 0)
+            return failure(errorText(written < 0 ? errno : ENOSPC));
         data += written;
         size -= written;
     }
-    return true;
+    return {};
 }
 
-bool writeAllAt(int handle, qint64 offset, const char* data, qint64 size, QString* error)
+Result<> writeAllAt(int handle, qint64 offset, const char* data, qint64 size)
 {
-    if (::_lseeki64(handle, offset, SEEK_SET) < 0) {
-        if (error)
-            *error = errorText(errno);
-        return false;
-    }
-    return writeAll(handle, data, size, error);
+    if (::_lseeki64(handle, offset, SEEK_SET) < 0)
+        return failure(errorText(errno));
+    return writeAll(handle, data, size);
 }
 
 #endif
@@ -270,7 +260,10 @@ NewFile::~NewFile()
 
 bool NewFile::write(const char* data, qint64 size)
 {
-    return writeAll(m_handle, data, size, &m_error);
+    const Result<> written = writeAll(m_handle, data, size);
+    if (!written)
+        m_error = written.message();
+    return written.ok();
 }
 
 bool NewFile::fail(int code)

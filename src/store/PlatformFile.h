@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "Result.h"
+
 // What the store needs of the file system beyond Qt: files created exclusively
 // and never through a link, file identities, attributes carried over to a new
 // file, and writes that name the system's reason when they fail.
@@ -75,9 +77,9 @@ private:
 };
 
 // Writes all of `size` bytes to an open file, going on after a short write;
-// on failure `error` gets the system's reason (never "Unknown error").
-bool writeAll(int handle, const char* data, qint64 size, QString* error);
+// a failure's message is the system's reason (never "Unknown error").
+Result<> writeAll(int handle, const char* data, qint64 size);
 // The same at byte `offset` of the file, leaving its position alone.
-bool writeAllAt(int handle, qint64 offset, const char* data, qint64 size, QString* error);
+Result<> writeAllAt(int handle, qint64 offset, const char* data, qint64 size);
 
 } // namespace store::platform

@@ -16,9 +16,9 @@ namespace {
 
 constexpr qint64 BlockRecords = 4096; // about 700 KB a read
 
-Outcome crashed()
+Result<> crashed()
 {
-    return Outcome::failure(QStringLiteral("The operation was interrupted."));
+    return failure(QStringLiteral("The operation was interrupted."));
 }
 
 // Whether the seam's word at a step is that the process dies there.
@@ -49,7 +49,7 @@ struct RecordFile::Temp
     qint64 keepBytes = 0;
 
     // Removes the file this replace created, if it is still where it was made.
-    Outcome giveUp(Outcome outcome)
+    Result<> giveUp(Result<> outcome)
     {
         if (file.handle() >= 0 && file.isAt(path))
             platform::removeEntry(path);
@@ -94,20 +94,19 @@ StepAction RecordFile::step(WriteStep which) const
     return m_seam ? m_seam->at(which) : StepAction::Continue;
 }
 
-Outcome RecordFile::failed(const QString& what, const QString& path, const QString& reason) const
+Result<> RecordFile::failed(const QString& what, const QString& path, const QString& reason) const
 {
-    return Outcome::failure(
-        QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path), reason));
+    return failure(QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path), reason));
 }
 
-Outcome RecordFile::fileError(const QString& what, const QFile& file) const
+Result<> RecordFile::fileError(const QString& what, const QFile& file) const
 {
     return failed(what, file.fileName(), file.errorString());
 }
 
 // ---- Opening --------------------------------------------------------------------
 
-Outcome RecordFile::resolvePath(QString& path) const
+Result<> RecordFile::resolvePath(QString& path) const
 {
     const QString cannotOpen = QStringLiteral("Cannot open the data file");
     const QString cannotReadFolder = QStringLiteral("Cannot read the data folder");
@@ -115,8 +114,8 @@ Outcome RecordFile::resolvePath(QString& path) const
     case platform::EntryType::Unreadable:
         return failed(cannotReadFolder, m_folder, QStringLiteral("permission denied"));
     case platform::EntryType::Folder:
-        return Outcome::failure(QStringLiteral("Cannot open the data file %1: it is a folder.")
-                                    .arg(QDir::toNativeSeparators(path)));
+        return failure(QStringLiteral("Cannot open the data file %1: it is a folder.")
+                           .arg(QDir::toNativeSeparators(path)));
     case platform::EntryType::Other:
         return failed(cannotOpen, path,
                       QStringLiteral("it is not a regular file (a pipe, a device or a socket)"));
@@ -139,15 +138,15 @@ Outcome RecordFile::resolvePath(QString& path) const
     case platform::EntryType::Regular:
         break;
     }
-    return Outcome::success();
+    return Result<>::success();
 }
 
-Outcome RecordFile::open(Mode mode)
+Result<> RecordFile::open(Mode mode)
 {
     close();
     m_mode = mode;
     QString path = findDataFile(m_folder);
-    if (const Outcome resolved = resolvePath(path); !resolved)
+    if (const Result<> resolved = resolvePath(path); !resolved)
         return resolved;
     m_path = path;
     m_workFolder = canonicalDataFolder(m_folder);
@@ -157,7 +156,7 @@ Outcome RecordFile::open(Mode mode)
     if (mode == Mode::ReadOnly) {
         if (!QFileInfo::exists(path)) {
             m_open = true; // reads as an empty file
-            return Outcome::success();
+            return Result<>::success();
         }
         if (!m_file.open(QIODevice::ReadOnly))
             return fileError(cannotOpen, m_file);
@@ -167,7 +166,7 @@ Outcome RecordFile::open(Mode mode)
             return fileError(cannotOpen, m_file);
     }
     m_open = true;
-    return Outcome::success();
+    return Result<>::success();
 }
 
 void RecordFile::close()
@@ -195,12 +194,12 @@ void RecordFile::reserveBlock(qint64 count)
         m_block.resize(bytes);
 }
 
-Outcome RecordFile::scanBlocks(
+Result<> RecordFile::scanBlocks(
     const std::function<void(const char* block, qint32 firstNo, qint32 count)>& examine)
 {
     const qint64 count = recordCount();
     if (count == 0)
-        return Outcome::success();
+        return Result<>::success();
     if (!m_file.seek(0))
         return fileError(cannotRead(), m_file);
     reserveBlock(count);
@@ -221,7 +220,7 @@ Outcome RecordFile::scanBlocks(
         if (got != want)
             break; // the file got shorter meanwhile: its end
     }
-    return Outcome::success();
+    return Result<>::success();
 }
 
 bool RecordFile::read(qint32 recordNo, char* bytes)
@@ -233,30 +232,30 @@ bool RecordFile::read(qint32 recordNo, char* bytes)
 
 // ---- Writing --------------------------------------------------------------------
 
-Outcome RecordFile::checkWritable()
+Result<> RecordFile::checkWritable()
 {
     if (!m_open || m_mode != Mode::ReadWrite || !m_file.isOpen())
-        return Outcome::failure(QStringLiteral("The data file is not open for writing."));
+        return failure(QStringLiteral("The data file is not open for writing."));
     return checkSameFile();
 }
 
-Outcome RecordFile::checkSameFile()
+Result<> RecordFile::checkSameFile()
 {
     const std::optional<platform::FileId> open = platform::idOfOpenFile(m_file.handle());
     if (open && platform::idOfPath(m_path) == open)
-        return Outcome::success();
+        return Result<>::success();
     const QString path = QDir::toNativeSeparators(m_path);
-    const Outcome reopened = this->open(m_mode);
-    return Outcome::failure(
+    const Result<> reopened = this->open(m_mode);
+    return failure(
         QStringLiteral("The data file %1 was replaced by another program; nothing was written. "
                        "%2")
             .arg(path, reopened ? QStringLiteral("It has been read again: check and try again.")
                                 : reopened.message()));
 }
 
-Outcome RecordFile::append(const QByteArray& bytes)
+Result<> RecordFile::append(const QByteArray& bytes)
 {
-    if (const Outcome writable = checkWritable(); !writable)
+    if (const Result<> writable = checkWritable(); !writable)
         return writable;
     // After the whole records, over a trailing fragment if there is one.
     const qint64 sizeBefore = m_file.size();
@@ -272,25 +271,27 @@ Outcome RecordFile::append(const QByteArray& bytes)
     // The seam's Fail makes the step's own operation fail.
     const StepAction atWrite = step(WriteStep::AppendWrite);
     if (atWrite == StepAction::CrashHalfway)
-        platform::writeAllAt(handle, offset, bytes.constData(), bytes.size() / 2, nullptr);
+        (void)platform::writeAllAt(handle, offset, bytes.constData(), bytes.size() / 2);
     if (dies(atWrite))
         return crashed();
-    QString error = QStringLiteral("refused");
-    if (atWrite == StepAction::Fail ||
-        !platform::writeAllAt(handle, offset, bytes.constData(), bytes.size(), &error)) {
+    const Result<> written =
+        atWrite == StepAction::Fail
+            ? failure(QStringLiteral("refused"))
+            : platform::writeAllAt(handle, offset, bytes.constData(), bytes.size());
+    if (!written) {
         undo();
-        return failed(QStringLiteral("Cannot write the data file"), m_path, error);
+        return failed(QStringLiteral("Cannot write the data file"), m_path, written.message());
     }
 
     const StepAction atFlush = step(WriteStep::AppendFlush);
     if (dies(atFlush))
         return crashed();
     if (atFlush == StepAction::Fail || !syncToDisk(m_file)) {
-        const Outcome failure = fileError(QStringLiteral("Cannot flush the data file"), m_file);
+        const Result<> notFlushed = fileError(QStringLiteral("Cannot flush the data file"), m_file);
         undo();
-        return failure;
+        return notFlushed;
     }
-    return Outcome::success();
+    return Result<>::success();
 }
 
 QString RecordFile::tempFilePath() const
@@ -309,27 +310,27 @@ void RecordFile::removeLeftoverTemp()
         platform::removeEntry(temp);
 }
 
-Outcome RecordFile::replace(const std::set<qint32>& dropped, qint32 replacedNo,
-                            const QByteArray& replacement)
+Result<> RecordFile::replace(const std::set<qint32>& dropped, qint32 replacedNo,
+                             const QByteArray& replacement)
 {
-    if (const Outcome writable = checkWritable(); !writable)
+    if (const Result<> writable = checkWritable(); !writable)
         return writable;
     removeLeftoverTemp();
     Temp temp;
     temp.path = tempFilePath();
     const Edit edit{dropped, replacedNo, replacement};
-    if (const Outcome created = createTemp(temp); !created)
+    if (const Result<> created = createTemp(temp); !created)
         return created;
-    if (const Outcome written = writeTemp(temp, edit); !written)
+    if (const Result<> written = writeTemp(temp, edit); !written)
         return written;
-    if (const Outcome flushed = flushTemp(temp); !flushed)
+    if (const Result<> flushed = flushTemp(temp); !flushed)
         return flushed;
-    if (const Outcome renamed = renameOver(temp); !renamed)
+    if (const Result<> renamed = renameOver(temp); !renamed)
         return renamed;
     return flushFolder();
 }
 
-Outcome RecordFile::createTemp(Temp& temp)
+Result<> RecordFile::createTemp(Temp& temp)
 {
     // Created here and now, never through a link; it takes the data file's
     // permissions and owner, since it becomes the data file.
@@ -338,10 +339,10 @@ Outcome RecordFile::createTemp(Temp& temp)
                       temp.file.error());
     if (!temp.file.copyAttributes(m_file.handle()))
         return temp.giveUp(failed(cannotWriteTemp(), temp.path, temp.file.error()));
-    return Outcome::success();
+    return Result<>::success();
 }
 
-Outcome RecordFile::writeTemp(Temp& temp, const Edit& edit)
+Result<> RecordFile::writeTemp(Temp& temp, const Edit& edit)
 {
     // The surviving records, in their order.
     const StepAction action = step(WriteStep::TempWrite);
@@ -367,7 +368,7 @@ Outcome RecordFile::writeTemp(Temp& temp, const Edit& edit)
         if (!ok)
             return temp.giveUp(failed(cannotWriteTemp(), temp.path, temp.file.error()));
     }
-    return Outcome::success();
+    return Result<>::success();
 }
 
 bool RecordFile::copyBlock(Temp& temp, const Edit& edit, qint64 bytes, qint64& recordNo)
@@ -394,7 +395,7 @@ bool RecordFile::copyBlock(Temp& temp, const Edit& edit, qint64 bytes, qint64& r
     return ok;
 }
 
-Outcome RecordFile::flushTemp(Temp& temp)
+Result<> RecordFile::flushTemp(Temp& temp)
 {
     const StepAction action = step(WriteStep::TempFlush);
     if (dies(action))
@@ -403,10 +404,10 @@ Outcome RecordFile::flushTemp(Temp& temp)
         return temp.giveUp(
             failed(QStringLiteral("Cannot flush the temporary file"), temp.path,
                    action == StepAction::Fail ? QStringLiteral("refused") : temp.file.error()));
-    return Outcome::success();
+    return Result<>::success();
 }
 
-Outcome RecordFile::renameOver(Temp& temp)
+Result<> RecordFile::renameOver(Temp& temp)
 {
     const StepAction action = step(WriteStep::Rename);
     if (dies(action))
@@ -418,26 +419,26 @@ Outcome RecordFile::renameOver(Temp& temp)
                                   QStringLiteral("the temporary file was replaced meanwhile")));
     temp.file.close();
     m_file.close(); // a file open elsewhere cannot be replaced on every platform
-    QString error = QStringLiteral("refused");
-    const bool renamed = action != StepAction::Fail && replaceFile(temp.path, m_path, &error);
+    const Result<> renamed = action == StepAction::Fail ? failure(QStringLiteral("refused"))
+                                                        : replaceFile(temp.path, m_path);
     m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         m_open = false;
         if (!renamed)
             platform::removeEntry(temp.path);
-        const Outcome reopen = fileError(QStringLiteral("Cannot open the data file again"), m_file);
-        return renamed ? Outcome::failure(QStringLiteral("The change was written, but ") +
-                                          reopen.message())
+        const Result<> reopen =
+            fileError(QStringLiteral("Cannot open the data file again"), m_file);
+        return renamed ? failure(QStringLiteral("The change was written, but ") + reopen.message())
                        : reopen;
     }
     if (!renamed) {
         platform::removeEntry(temp.path);
-        return failed(cannotReplace, m_path, error);
+        return failed(cannotReplace, m_path, renamed.message());
     }
-    return Outcome::success();
+    return Result<>::success();
 }
 
-Outcome RecordFile::flushFolder()
+Result<> RecordFile::flushFolder()
 {
     // The data file is whole from the rename on; flushing the folder only makes
     // the rename itself durable, so its failure is no failure of the change.
@@ -446,7 +447,7 @@ Outcome RecordFile::flushFolder()
         return crashed();
     if (action != StepAction::Fail)
         (void)syncFolder(m_workFolder);
-    return Outcome::success();
+    return Result<>::success();
 }
 
 } // namespace store

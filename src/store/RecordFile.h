@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QString>
 
-#include "Outcome.h"
+#include "Result.h"
 #include "ScheduleRecord.h"
 #include "WriteSeam.h"
 
@@ -48,7 +48,7 @@ public:
 
     // Refuses what is no regular file (a FIFO, a device, a folder) and a folder
     // that cannot be read, before anything waits on it.
-    Outcome open(Mode mode = Mode::ReadWrite);
+    Result<> open(Mode mode = Mode::ReadWrite);
     void close();
     bool isOpen() const { return m_open; }
 
@@ -59,7 +59,7 @@ public:
     // raw bytes of each with its number. Read in blocks; a read error ends the
     // scan early and the outcome tells it; a file that got shorter meanwhile
     // ends it without one.
-    template <typename Examine> Outcome scan(Examine&& examine)
+    template <typename Examine> Result<> scan(Examine&& examine)
     {
         return scanBlocks([&examine](const char* block, qint32 firstNo, qint32 count) {
             for (qint32 i = 0; i < count; ++i)
@@ -67,7 +67,7 @@ public:
         });
     }
     // The same, a block at a time: `count` records from number `firstNo`.
-    Outcome
+    Result<>
     scanBlocks(const std::function<void(const char* block, qint32 firstNo, qint32 count)>& examine);
 
     // Reads record n into `bytes` (RecordSize of them); false when there is no
@@ -76,12 +76,12 @@ public:
 
     // Writes `bytes` (whole records) after the last whole record in one write,
     // then flushes; a write that cannot be made durable is taken back.
-    Outcome append(const QByteArray& bytes);
+    Result<> append(const QByteArray& bytes);
     // Replaces the data file through "~KV.tmp" by one without the records
     // `dropped`, and with `replacement` in place of record `replacedNo` when
     // that is > 0.
-    Outcome replace(const std::set<qint32>& dropped, qint32 replacedNo = 0,
-                    const QByteArray& replacement = {});
+    Result<> replace(const std::set<qint32>& dropped, qint32 replacedNo = 0,
+                     const QByteArray& replacement = {});
 
     // The seam asked at each step; none hands in one that lets every step go on.
     void setSeam(std::shared_ptr<WriteSeam> seam);
@@ -90,26 +90,26 @@ private:
     struct Temp;
     struct Edit;
 
-    Outcome resolvePath(QString& path) const;
+    Result<> resolvePath(QString& path) const;
     StepAction step(WriteStep which) const;
-    Outcome failed(const QString& what, const QString& path, const QString& reason) const;
-    Outcome fileError(const QString& what, const QFile& file) const;
+    Result<> failed(const QString& what, const QString& path, const QString& reason) const;
+    Result<> fileError(const QString& what, const QFile& file) const;
     // Before a write: the file is open for writing and still the one at its
     // path. When another program replaced it, nothing is written and the file
     // is opened again, so that the next read shows what it holds now.
-    Outcome checkWritable();
-    Outcome checkSameFile();
+    Result<> checkWritable();
+    Result<> checkSameFile();
     QString tempFilePath() const;
     void removeLeftoverTemp();
     void reserveBlock(qint64 count); // m_block holds a read of up to `count` records
 
     // The phases of a replace.
-    Outcome createTemp(Temp& temp);
-    Outcome writeTemp(Temp& temp, const Edit& edit);
+    Result<> createTemp(Temp& temp);
+    Result<> writeTemp(Temp& temp, const Edit& edit);
     bool copyBlock(Temp& temp, const Edit& edit, qint64 bytes, qint64& recordNo);
-    Outcome flushTemp(Temp& temp);
-    Outcome renameOver(Temp& temp);
-    Outcome flushFolder();
+    Result<> flushTemp(Temp& temp);
+    Result<> renameOver(Temp& temp);
+    Result<> flushFolder();
 
     QString m_folder;
     QString m_path;       // the open data file, links resolved

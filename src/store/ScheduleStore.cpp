@@ -18,7 +18,7 @@ QString ScheduleStore::dataFilePath() const
     return m_file.path();
 }
 
-Outcome ScheduleStore::open(Mode mode)
+Result<> ScheduleStore::open(Mode mode)
 {
     return m_file.open(mode);
 }
@@ -28,10 +28,10 @@ void ScheduleStore::close()
     m_file.close();
 }
 
-Outcome ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord&)>& examine)
+Result<> ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord&)>& examine)
 {
     m_currentRecordNo = 0;
-    const Outcome outcome = m_file.scan([&](const char* bytes, qint32 recordNo) {
+    const Result<> outcome = m_file.scan([&](const char* bytes, qint32 recordNo) {
         m_currentRecordNo = recordNo;
         m_currentRecord = ScheduleRecord::fromBytes(bytes);
         examine(m_currentRecord);
@@ -57,23 +57,23 @@ qint32 ScheduleStore::nextRecordNo()
     return recordCount() + 1;
 }
 
-Outcome ScheduleStore::checkNumberable(qint64 adding) const
+Result<> ScheduleStore::checkNumberable(qint64 adding) const
 {
     const qint64 count = m_countedRecords.value_or(recordCount());
     if (count + adding <= MaxRecords)
-        return Outcome::success();
-    return Outcome::failure(
+        return Result<>::success();
+    return failure(
         QStringLiteral("The data file holds %1 records; it cannot number %2 more. Nothing was "
                        "written.")
             .arg(count)
             .arg(adding));
 }
 
-Outcome ScheduleStore::writeRecord(qint32 recordNo)
+Result<> ScheduleStore::writeRecord(qint32 recordNo)
 {
     const qint32 count = recordCount();
     if (recordNo < 1 || recordNo > count + 1)
-        return Outcome::failure(QStringLiteral("There is no record %1.").arg(recordNo));
+        return failure(QStringLiteral("There is no record %1.").arg(recordNo));
     QByteArray bytes(ScheduleRecord::Size, Qt::Uninitialized);
     m_currentRecord.toBytes(bytes.data());
     if (recordNo <= count)
@@ -81,18 +81,18 @@ Outcome ScheduleStore::writeRecord(qint32 recordNo)
     return m_file.append(bytes);
 }
 
-Outcome ScheduleStore::appendRecords(const std::vector<ScheduleRecord>& records)
+Result<> ScheduleStore::appendRecords(const std::vector<ScheduleRecord>& records)
 {
     if (records.empty())
-        return Outcome::success();
-    if (const Outcome room = checkNumberable(static_cast<qint64>(records.size())); !room)
+        return Result<>::success();
+    if (const Result<> room = checkNumberable(static_cast<qint64>(records.size())); !room)
         return room;
     const qint64 count = m_countedRecords.value_or(recordCount());
     QByteArray bytes(static_cast<qsizetype>(records.size()) * ScheduleRecord::Size,
                      Qt::Uninitialized);
     for (std::size_t i = 0; i < records.size(); ++i)
         records[i].toBytes(bytes.data() + static_cast<qsizetype>(i) * ScheduleRecord::Size);
-    const Outcome written = m_file.append(bytes);
+    const Result<> written = m_file.append(bytes);
     if (written) {
         m_currentRecord = records.back();
         m_currentRecordNo = static_cast<qint32>(count + static_cast<qint64>(records.size()));
@@ -100,18 +100,18 @@ Outcome ScheduleStore::appendRecords(const std::vector<ScheduleRecord>& records)
     return written;
 }
 
-Outcome ScheduleStore::deleteRecord(qint32 recordNo)
+Result<> ScheduleStore::deleteRecord(qint32 recordNo)
 {
     return deleteRecords({recordNo});
 }
 
-Outcome ScheduleStore::deleteRecords(const std::set<qint32>& recordNos)
+Result<> ScheduleStore::deleteRecords(const std::set<qint32>& recordNos)
 {
     const qint32 count = recordCount();
     const bool any = std::any_of(recordNos.begin(), recordNos.end(),
                                  [count](qint32 n) { return n >= 1 && n <= count; });
     if (!any)
-        return Outcome::success(); // the rewrite would change nothing
+        return Result<>::success(); // the rewrite would change nothing
     return m_file.replace(recordNos);
 }
 

@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "DataFolder.h"
-#include "Outcome.h"
+#include "Result.h"
 #include "RecordFile.h"
 #include "ScheduleRecord.h"
 
@@ -46,7 +46,7 @@ public:
 
     // Refuses what is no regular file (a FIFO, a device, a folder) and a folder
     // that cannot be read, before anything waits on it.
-    Outcome open(Mode mode = Mode::ReadWrite);
+    Result<> open(Mode mode = Mode::ReadWrite);
     void close();
     bool isOpen() const { return m_file.isOpen(); }
 
@@ -63,10 +63,10 @@ public:
     // Afterwards currentRecordNo() is the count plus 1 and endOfFile() is set.
     // A read error ends the scan early; the outcome tells it, and so does
     // readStatus() until the next scan.
-    Outcome scanRecords(const std::function<void(const ScheduleRecord&)>& examine);
+    Result<> scanRecords(const std::function<void(const ScheduleRecord&)>& examine);
     // The read error of the last scan, or success: a list built from that scan
     // is incomplete.
-    const Outcome& readStatus() const { return m_readStatus; }
+    const Result<>& readStatus() const { return m_readStatus; }
 
     // Reads record n into the record buffer; returns the end-of-file flag.
     bool readRecord(qint32 recordNo);
@@ -74,20 +74,20 @@ public:
     // existing record through a rewrite of the file (a write in place could be
     // torn by a crash), or as the new last record for n = count + 1. Flushed to
     // disk before it returns.
-    Outcome writeRecord(qint32 recordNo);
+    Result<> writeRecord(qint32 recordNo);
     // The number of whole records plus 1; touches neither shared value.
     qint32 nextRecordNo();
     qint32 recordCount() const { return m_file.recordCount(); }
 
     // Appends all records in one write and one flush; currentRecordNo() is the
     // last one's number and the buffer holds it.
-    Outcome appendRecords(const std::vector<ScheduleRecord>& records);
+    Result<> appendRecords(const std::vector<ScheduleRecord>& records);
 
     // Rewrites the data file without record n (nothing dropped for n outside
     // 1..count); currentRecordNo() is unchanged.
-    Outcome deleteRecord(qint32 recordNo);
+    Result<> deleteRecord(qint32 recordNo);
     // Rewrites the data file once without the records of these numbers.
-    Outcome deleteRecords(const std::set<qint32>& recordNos);
+    Result<> deleteRecords(const std::set<qint32>& recordNos);
 
     // Test seam: asked at each step of each write; none lets every step go on.
     void setWriteSeam(std::shared_ptr<WriteSeam> seam) { m_file.setSeam(std::move(seam)); }
@@ -96,14 +96,14 @@ public:
     void setCountedRecords(std::optional<qint64> count) { m_countedRecords = count; }
 
 private:
-    Outcome checkNumberable(qint64 adding) const;
+    Result<> checkNumberable(qint64 adding) const;
 
     RecordFile m_file;
     bool m_endOfFile = false;
     ScheduleRecord m_currentRecord = ScheduleRecord::blank();
     qint32 m_currentRecordNo = 0;
     std::optional<qint64> m_countedRecords;
-    Outcome m_readStatus = Outcome::success();
+    Result<> m_readStatus = Result<>::success();
 };
 
 } // namespace store

@@ -53,27 +53,26 @@ bool onThisHost(const Holder& holder)
     return holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
 }
 
-Outcome busy(const QString& folder, const QString& lockPath, const Holder& holder)
+Result<> busy(const QString& folder, const QString& lockPath, const Holder& holder)
 {
     const QString where = QDir::toNativeSeparators(folder);
     if (!onThisHost(holder))
-        return Outcome::failure(
-            QStringLiteral("The data folder %1 is in use by Kelvoran on the computer %2 "
-                           "(process %3). If it no longer runs there, remove %4.")
-                .arg(where, holder.host, QString::number(holder.pid),
-                     QDir::toNativeSeparators(lockPath)),
-            Outcome::Kind::Busy);
+        return failure(QStringLiteral("The data folder %1 is in use by Kelvoran on the computer %2 "
+                                      "(process %3). If it no longer runs there, remove %4.")
+                           .arg(where, holder.host, QString::number(holder.pid),
+                                QDir::toNativeSeparators(lockPath)),
+                       ErrorKind::Busy);
     const QString process =
         holder.pid > 0 ? QStringLiteral(" (process %1)").arg(holder.pid) : QString();
-    return Outcome::failure(
+    return failure(
         QStringLiteral("The data folder %1 is in use by a running Kelvoran%2.").arg(where, process),
-        Outcome::Kind::Busy);
+        ErrorKind::Busy);
 }
 
-Outcome cannotCreate(const QString& lockPath, const QString& reason)
+Result<> cannotCreate(const QString& lockPath, const QString& reason)
 {
-    return Outcome::failure(QStringLiteral("Cannot create the lock file %1: %2")
-                                .arg(QDir::toNativeSeparators(lockPath), reason));
+    return failure(QStringLiteral("Cannot create the lock file %1: %2")
+                       .arg(QDir::toNativeSeparators(lockPath), reason));
 }
 
 #ifndef Q_OS_WIN
@@ -124,10 +123,10 @@ void WriterLock::setFolder(const QString& dataFolder)
 
 #ifndef Q_OS_WIN
 
-Outcome WriterLock::tryLock()
+Result<> WriterLock::tryLock()
 {
     if (isLocked())
-        return Outcome::success();
+        return Result<>::success();
     const QByteArray path = QFile::encodeName(m_path);
     // A lock file that is no lock of ours (a link, a FIFO, one we may not read,
     // one another process replaced meanwhile) is removed and the lock tried
@@ -183,7 +182,10 @@ Outcome WriterLock::tryLock()
             error = platform::errorText(errno);
         } else {
             (void)::lseek(handle, 0, SEEK_SET);
-            platform::writeAll(handle, contents.constData(), contents.size(), &error);
+            if (const Result<> written =
+                    platform::writeAll(handle, contents.constData(), contents.size());
+                !written)
+                error = written.message();
         }
         if (!error.isEmpty()) {
             ::close(handle);
@@ -191,7 +193,7 @@ Outcome WriterLock::tryLock()
             return cannotCreate(m_path, error);
         }
         m_handle = handle;
-        return Outcome::success();
+        return Result<>::success();
     }
     return cannotCreate(m_path, QStringLiteral("it keeps changing"));
 }
@@ -208,15 +210,15 @@ void WriterLock::unlock()
 
 #else // Windows: Qt's lock file in the same place.
 
-Outcome WriterLock::tryLock()
+Result<> WriterLock::tryLock()
 {
     if (isLocked())
-        return Outcome::success();
+        return Result<>::success();
     m_qtLock = std::make_unique<QLockFile>(m_path);
     m_qtLock->setStaleLockTime(0);
     if (m_qtLock->tryLock(0)) {
         m_handle = 0;
-        return Outcome::success();
+        return Result<>::success();
     }
     Holder holder;
     QString application;

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Outcome.h"
+#include "Result.h"
 
 class QLockFile;
 
@@ -29,7 +29,7 @@ public:
     // Takes the lock. A refusal is busy() when a running program holds it (its
     // process and, on a shared folder, its host are named); otherwise the
     // message names the lock file and why it cannot be made.
-    Outcome tryLock();
+    Result<> tryLock();
     void unlock();
     bool isLocked() const { return m_handle >= 0; }
     // Points the lock at the data file of another folder; a lock held on

@@ -98,7 +98,7 @@ eibi::ImportOptions options(const QString& season, const QString& languages = u"
 EibiImport importRow(const QString& row, const QString& season, const QString& languages)
 {
     EibiImport import(options(season, languages));
-    const store::Outcome read = import.read(Header + "\r\n" + row.toLatin1() + "\r\n");
+    const store::Result<> read = import.read(Header + "\r\n" + row.toLatin1() + "\r\n");
     if (!read)
         qFatal("header refused: %s", qPrintable(read.message()));
     return import;
@@ -752,7 +752,7 @@ void TestImport::limits()
     // Read from memory (no size to look at first), the file keeps no record.
     if (!content.isEmpty()) {
         EibiImport fromMemory(limited);
-        const store::Outcome read = fromMemory.read(content);
+        const store::Result<> read = fromMemory.read(content);
         QVERIFY(!read);
         QVERIFY2(read.message().contains(message), qPrintable(read.message()));
         QCOMPARE(fromMemory.records().size(), std::size_t(0));

@@ -29,7 +29,7 @@ void report(const QByteArray& line)
     std::exit(1);
 }
 
-store::Outcome perform(store::ScheduleStore& schedules, const killtest::Operation& op)
+store::Result<> perform(store::ScheduleStore& schedules, const killtest::Operation& op)
 {
     using Kind = killtest::Operation::Kind;
     switch (op.kind) {
@@ -44,7 +44,7 @@ store::Outcome perform(store::ScheduleStore& schedules, const killtest::Operatio
     case Kind::Delete:
         return schedules.deleteRecords(op.doomed);
     }
-    return store::Outcome::failure(QStringLiteral("unknown operation"));
+    return store::failure(QStringLiteral("unknown operation"));
 }
 
 } // namespace
@@ -54,11 +54,11 @@ int main(int argc, char** argv)
     if (argc != 3)
         fail(QStringLiteral("usage: kill_child FOLDER SEED"));
     store::ScheduleStore schedules(QString::fromLocal8Bit(argv[1]));
-    if (const store::Outcome opened = schedules.open(store::ScheduleStore::Mode::ReadWrite);
+    if (const store::Result<> opened = schedules.open(store::ScheduleStore::Mode::ReadWrite);
         !opened)
         fail(opened.message());
     killtest::Records start;
-    if (const store::Outcome read = schedules.scanRecords(
+    if (const store::Result<> read = schedules.scanRecords(
             [&](const store::ScheduleRecord& record) { start.push_back(record); });
         !read)
         fail(read.message());
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
 
     for (qint64 done = 1;; ++done) {
         const killtest::Operation op = script.next();
-        if (const store::Outcome outcome = perform(schedules, op); !outcome)
+        if (const store::Result<> outcome = perform(schedules, op); !outcome)
             fail(outcome.message());
         script.apply(op);
         report("done " + QByteArray::number(done) + ' ' +

@@ -220,7 +220,7 @@ void TestDamaged::startUpOpen()
     const qint64 records = wholeRecords(dir.path());
 
     ScheduleStore schedules(dir.path());
-    const store::Outcome opened = schedules.open(ScheduleStore::Mode::ReadWrite);
+    const store::Result<> opened = schedules.open(ScheduleStore::Mode::ReadWrite);
     QStringList allowed;
     if (kind == Folder::DirectoryNamed) {
         QVERIFY(!opened);
@@ -256,7 +256,7 @@ void TestDamaged::readOnlyOpen()
     makeFolder(dir.path(), kind);
     const auto before = snapshot(dir.path());
     ScheduleStore schedules(dir.path());
-    const store::Outcome opened = schedules.open(ScheduleStore::Mode::ReadOnly);
+    const store::Result<> opened = schedules.open(ScheduleStore::Mode::ReadOnly);
     QCOMPARE(opened.ok(), kind != Folder::DirectoryNamed);
     if (opened) {
         qint32 seen = 0;
@@ -383,7 +383,7 @@ void TestDamaged::writesRefusedByTheFileSystem()
     schedules.setWriteSeam(std::make_shared<store::StepHook>(
         [](store::WriteStep) { return store::StepAction::Fail; }));
 
-    store::Outcome outcome = store::Outcome::success();
+    store::Result<> outcome = store::Result<>::success();
     switch (operation) {
     case 0:
         schedules.currentRecord() = sample(7);

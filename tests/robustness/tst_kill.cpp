@@ -60,13 +60,13 @@ ChildReport readReport(const QByteArray& output)
 Records openedRecords(const QString& folder, QString* problem)
 {
     store::ScheduleStore schedules(folder);
-    const store::Outcome opened = schedules.open(store::ScheduleStore::Mode::ReadWrite);
+    const store::Result<> opened = schedules.open(store::ScheduleStore::Mode::ReadWrite);
     if (!opened) {
         *problem = opened.message();
         return {};
     }
     Records records;
-    if (const store::Outcome read = schedules.scanRecords(
+    if (const store::Result<> read = schedules.scanRecords(
             [&](const store::ScheduleRecord& record) { records.push_back(record); });
         !read)
         *problem = read.message();

@@ -104,7 +104,7 @@ void TestCrash::stoppedWriteKeepsEveryRecord()
             reached = true;
             return action;
         }));
-        store::Outcome outcome = store::Outcome::success();
+        store::Result<> outcome = store::Result<>::success();
         switch (operation) {
         case Operation::AppendOne:
             after.push_back(numbered(7));

@@ -96,7 +96,7 @@ private Q_SLOTS:
                                     : spelling.arg(folder(), QFileInfo(folder()).fileName());
 
         WriterLock second(spelled);
-        const store::Outcome refused = second.tryLock();
+        const store::Result<> refused = second.tryLock();
         QVERIFY(!refused);
         QVERIFY2(refused.busy(), qPrintable(refused.message()));
         QCOMPARE(second.lockFilePath(), path(WriterLock::LockFileName));
@@ -156,7 +156,7 @@ private Q_SLOTS:
         WriterLock lock(folder());
         QElapsedTimer clock;
         clock.start();
-        const store::Outcome taken = lock.tryLock();
+        const store::Result<> taken = lock.tryLock();
         QVERIFY(clock.elapsed() < 5000); // nothing waits on a planted file
         QCOMPARE(taken.ok(), takenOver);
         if (!takenOver) {
@@ -179,7 +179,7 @@ private Q_SLOTS:
         if (!QFileInfo(QStringLiteral("/sys/kernel")).isDir())
             QSKIP("no /sys/kernel here");
         WriterLock lock(QStringLiteral("/sys/kernel"));
-        const store::Outcome refused = lock.tryLock();
+        const store::Result<> refused = lock.tryLock();
         QVERIFY(!refused);
         QVERIFY(!refused.busy());
         QVERIFY2(
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QVERIFY(std::rename(QFile::encodeName(staging.filePath(ScheduleStore::DataFileName)),
                             QFile::encodeName(path(ScheduleStore::DataFileName))) == 0);
 
-        const store::Outcome written =
+        const store::Result<> written =
             append ? store.appendRecords({numbered(9)}) : store.deleteRecord(1);
         QVERIFY(!written);
         QVERIFY2(written.message().contains(u"replaced"), qPrintable(written.message()));
@@ -249,7 +249,7 @@ private Q_SLOTS:
 
         QElapsedTimer clock;
         clock.start();
-        const store::Outcome deleted = store.deleteRecord(2);
+        const store::Result<> deleted = store.deleteRecord(2);
         QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(deleted.ok(), deletes);
         const QList<int> expected = deletes ? QList<int>{1, 3} : QList<int>{1, 2, 3};
@@ -338,7 +338,7 @@ private Q_SLOTS:
         ScheduleStore store(folder());
         QElapsedTimer clock;
         clock.start();
-        const store::Outcome opened = store.open(static_cast<ScheduleStore::Mode>(mode));
+        const store::Result<> opened = store.open(static_cast<ScheduleStore::Mode>(mode));
         QVERIFY(clock.elapsed() < 5000);
         QVERIFY(!opened);
         QVERIFY2(opened.message().startsWith(QStringLiteral("Cannot open the data file ") + data),
@@ -357,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(store.currentRecordNo(), std::numeric_limits<qint32>::max());
 
         store.setCountedRecords(ScheduleStore::MaxRecords);
-        const store::Outcome refused = store.appendRecords({numbered(2)});
+        const store::Result<> refused = store.appendRecords({numbered(2)});
         QVERIFY(!refused);
         QVERIFY2(refused.message().contains(u"Nothing was written"), qPrintable(refused.message()));
         store.setCountedRecords(ScheduleStore::MaxRecords - 1);
@@ -375,7 +375,7 @@ private Q_SLOTS:
                                                       : store::StepAction::Continue;
         }));
         int seen = 0;
-        const store::Outcome scanned =
+        const store::Result<> scanned =
             store.scanRecords([&seen](const ScheduleRecord&) { ++seen; });
         QVERIFY(!scanned);
         QVERIFY(!store.readStatus());

@@ -38,7 +38,7 @@ struct SearchFixture
     explicit SearchFixture(const Records& records)
     {
         writeDataFile(dir.path(), records);
-        const store::Outcome opened = store.open();
+        const store::Result<> opened = store.open();
         if (!opened)
             qFatal("cannot open the test data file: %s", qPrintable(opened.message()));
     }

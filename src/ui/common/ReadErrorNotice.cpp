@@ -22,7 +22,7 @@ ReadErrorNotice::~ReadErrorNotice()
 
 bool ReadErrorNotice::readWhole(const store::ScheduleStore& scheduleStore)
 {
-    const store::Outcome& read = scheduleStore.readStatus();
+    const store::Result<>& read = scheduleStore.readStatus();
     if (read)
         return true;
     if (!m_shown) {

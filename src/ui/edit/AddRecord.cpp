@@ -191,33 +191,33 @@ void AddRecord::Form_Load()
 void AddRecord::F_LostFocus(int index)
 {
     QLineEdit* b = F[static_cast<std::size_t>(index)];
-    if (!query::frequencyBoxProblem(b->text(), m_services.regional).isEmpty())
+    if (!query::checkFrequencyBox(b->text(), m_services.regional))
         b->setText(query::NumberMarker);
 }
 
 void AddRecord::D_LostFocus(int index)
 {
     QLineEdit* b = D[static_cast<std::size_t>(index)];
-    if (!query::timeBoxProblem(b->text()).isEmpty())
+    if (!query::checkTimeBox(b->text()))
         b->setText(query::NumberMarker);
 }
 
 void AddRecord::A_LostFocus(int index)
 {
     QLineEdit* b = A[static_cast<std::size_t>(index)];
-    if (!query::timeBoxProblem(b->text()).isEmpty())
+    if (!query::checkTimeBox(b->text()))
         b->setText(query::NumberMarker);
 }
 
 void AddRecord::StartD_LostFocus()
 {
-    if (!query::dateBoxProblem(StartD->text(), m_services.regional).isEmpty())
+    if (!query::checkDateBox(StartD->text(), m_services.regional))
         StartD->setText(query::DateMarker);
 }
 
 void AddRecord::EndD_LostFocus()
 {
-    if (!query::dateBoxProblem(EndD->text(), m_services.regional).isEmpty())
+    if (!query::checkDateBox(EndD->text(), m_services.regional))
         EndD->setText(query::DateMarker);
 }
 
@@ -251,23 +251,21 @@ void AddRecord::Command2_Click()
     // anything is written: a save writes all its rows or none.
     checkAllBoxes();
     const query::AddForm entered = form();
-    const query::AddPlan plan = query::planAddSave(entered, m_services.regional);
+    const auto planned = query::planAddSave(entered, m_services.regional);
     // A save that writes no row says so, rather than confirming or staying silent.
     const auto nothingAdded = [this] {
         m_services.prompt.show(this, QStringLiteral("Informations"),
                                QStringLiteral("Aucun programme n'a été ajouté."),
                                PromptService::Icon::Information);
     };
-    switch (plan.verdict) {
-    case query::AddPlan::Verdict::Refused:
-        showEntryError(m_services.prompt, this);
+    if (!planned) {
+        if (planned.error().kind == query::Refusal::Kind::IncompleteFirstRow)
+            nothingAdded();
+        else
+            showEntryError(m_services.prompt, this);
         return;
-    case query::AddPlan::Verdict::IncompleteFirstRow:
-        nothingAdded();
-        return;
-    case query::AddPlan::Verdict::Ready:
-        break;
     }
+    const query::AddPlan& plan = *planned;
     for (std::size_t i = 0; i < Rows; ++i) {
         const query::RowTexts& row = plan.rows[i];
         F[i]->setText(row.freq);
@@ -283,7 +281,7 @@ void AddRecord::Command2_Click()
     if (!confirmStoredTexts(m_services.prompt, this, storedTexts()))
         return;
     showStoredTexts();
-    const store::Outcome outcome = m_services.store.appendRecords(plan.records);
+    const store::Result<> outcome = m_services.store.appendRecords(plan.records);
     if (!outcome) {
         m_services.prompt.show(this, QString(), outcome.message(), PromptService::Icon::Critical);
         return;

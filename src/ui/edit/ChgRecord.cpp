@@ -161,7 +161,7 @@ void ChgRecord::DeleteSelected()
     const std::set<qint32> doomed =
         query::recordsDeletedByLines(lineNumbers, schedules.recordCount());
     if (!doomed.empty()) {
-        const store::Outcome outcome = schedules.deleteRecords(doomed);
+        const store::Result<> outcome = schedules.deleteRecords(doomed);
         if (!outcome)
             m_services.prompt.show(this, QString(), outcome.message(),
                                    PromptService::Icon::Critical);

@@ -193,8 +193,7 @@ void Modifier::Enregistrer_Click()
     edits.programme = ProgName->text();
     edits.zone = Zone->text();
     const auto updated = query::applyUpdate(m_record, edits, m_services.regional);
-    const auto* record = std::get_if<store::ScheduleRecord>(&updated);
-    if (!m_loaded || !record) {
+    if (!m_loaded || !updated) {
         showEntryError(m_services.prompt, this);
         return;
     }
@@ -204,16 +203,16 @@ void Modifier::Enregistrer_Click()
         return;
 
     store::ScheduleStore& schedules = m_services.store;
-    schedules.currentRecord() = *record;
+    schedules.currentRecord() = *updated;
     schedules.setCurrentRecordNo(m_recordNo);
-    const store::Outcome outcome = schedules.writeRecord(m_recordNo);
+    const store::Result<> outcome = schedules.writeRecord(m_recordNo);
     if (!outcome) {
         m_services.prompt.show(this, QString(), outcome.message(), PromptService::Icon::Critical);
         return;
     }
     m_services.prompt.show(this, QStringLiteral("Programme mis-à-jour"),
                            QStringLiteral("Le programme de ") +
-                               store::cutAtDoubleSpace(record->Station) +
+                               store::cutAtDoubleSpace(updated->Station) +
                                QStringLiteral(" a été modifié avec succès."),
                            PromptService::Icon::Information);
     if (m_rebuildList)

@@ -183,7 +183,7 @@ void ImportWindow::Start_Click()
     }
     setRunning(true);
     QByteArray bytes;
-    if (const store::Outcome read = eibi::readScheduleFile(m_file, bytes); !read) {
+    if (const store::Result<> read = eibi::readScheduleFile(m_file, bytes); !read) {
         setRunning(false);
         report(read.message());
         return;
@@ -235,7 +235,7 @@ void ImportWindow::removeExpired()
 {
     const QDate today = m_services.clock.today();
     std::set<qint32> expired;
-    if (const store::Outcome scanned = eibi::expiredRecords(m_services.store, today, expired);
+    if (const store::Result<> scanned = eibi::expiredRecords(m_services.store, today, expired);
         !scanned) {
         report(scanned.message());
         return;
@@ -250,7 +250,7 @@ void ImportWindow::removeExpired()
         PromptService::Icon::None, PromptService::Buttons::OkCancel);
     if (answer != PromptService::Answer::Ok)
         return;
-    if (const store::Outcome deleted = m_services.store.deleteRecords(expired); !deleted) {
+    if (const store::Result<> deleted = m_services.store.deleteRecords(expired); !deleted) {
         report(deleted.message());
         return;
     }

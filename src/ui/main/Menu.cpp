@@ -223,7 +223,7 @@ bool Menu::Form_Load()
         if (!QFileInfo(folder).isDir())
             QDir().mkpath(folder); // chosen by the set-up and removed since
         m_services.writerLock.setFolder(folder);
-        if (const store::Outcome locked = m_services.writerLock.tryLock(); !locked) {
+        if (const store::Result<> locked = m_services.writerLock.tryLock(); !locked) {
             const QString text =
                 locked.busy() ? QStringLiteral("Kelvoran is already running.\n") + locked.message()
                               : locked.message();
@@ -231,7 +231,7 @@ bool Menu::Form_Load()
             close();
             return false;
         }
-        if (const store::Outcome opened = m_services.store.open(); !opened) {
+        if (const store::Result<> opened = m_services.store.open(); !opened) {
             m_services.prompt.show(this, QString(), opened.message(),
                                    PromptService::Icon::Critical);
             m_services.writerLock.unlock();

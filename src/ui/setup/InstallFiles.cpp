@@ -28,21 +28,21 @@ QString findFile(const QString& folder, const QString& name)
     return dir.filePath(name);
 }
 
-store::Outcome copyIfMissing(const QString& source, const QString& target)
+store::Result<> copyIfMissing(const QString& source, const QString& target)
 {
     const QFileInfo targetInfo(target);
     if (QFileInfo::exists(findFile(targetInfo.absolutePath(), targetInfo.fileName())))
-        return store::Outcome::success();
+        return store::Result<>::success();
     if (!QFileInfo(source).isFile())
-        return store::Outcome::success();
+        return store::Result<>::success();
     // QFile::copy copies the bytes and the permissions (a program keeps its
     // run permission) and never replaces an existing file.
     QFile file(source);
     if (file.copy(target))
-        return store::Outcome::success();
-    return store::Outcome::failure(QStringLiteral("Cannot copy %1 to %2: %3")
-                                       .arg(QDir::toNativeSeparators(source),
-                                            QDir::toNativeSeparators(target), file.errorString()));
+        return store::Result<>::success();
+    return store::failure(QStringLiteral("Cannot copy %1 to %2: %3")
+                              .arg(QDir::toNativeSeparators(source),
+                                   QDir::toNativeSeparators(target), file.errorString()));
 }
 
 QString fullPath(const QString& typed)

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "store/Outcome.h"
+#include "store/Result.h"
 
 namespace ui::install {
 
@@ -24,7 +24,7 @@ QString findFile(const QString& folder, const QString& name);
 // Copies `source` to `target` byte for byte unless a file of the target's name
 // (ignoring case) exists: an existing target is never overwritten. A missing
 // source is skipped silently; a copy that fails names both files and why.
-store::Outcome copyIfMissing(const QString& source, const QString& target);
+store::Result<> copyIfMissing(const QString& source, const QString& target);
 
 // The folder a typed text names: a relative one is taken in the home folder.
 QString fullPath(const QString& typed);

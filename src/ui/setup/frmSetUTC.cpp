@@ -185,7 +185,7 @@ void frmSetUTC::cmdOK_Click()
 
 bool frmSetUTC::CopyIfMissing(const QString& source, const QString& target)
 {
-    const store::Outcome copied = install::copyIfMissing(source, target);
+    const store::Result<> copied = install::copyIfMissing(source, target);
     if (!copied)
         m_services.prompt.show(this, QString(), copied.message(), PromptService::Icon::Critical);
     return copied.ok();
