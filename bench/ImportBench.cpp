@@ -74,12 +74,12 @@ void importBench()
             timer.start();
             const eibi::ImportRun result = eibi::importFile(csv, dir.path(), options, false);
             const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-            if (result.failure != eibi::ImportRun::Failure::None) {
-                std::fprintf(stderr, "kelvoran-bench: %s\n", qPrintable(result.message));
+            if (!result) {
+                std::fprintf(stderr, "kelvoran-bench: %s\n", qPrintable(result.error().message));
                 std::exit(1);
             }
             if (times == &first)
-                summary = result.summary;
+                summary = *result;
             if (run > 0)
                 times->push_back(ms);
         }

@@ -26,22 +26,23 @@ QString readLanguages(const QString& list, eibi::ImportOptions& options)
 
 int reportImportFailure(CliContext& context, const eibi::ImportRun& run)
 {
-    switch (run.failure) {
-    case eibi::ImportRun::Failure::None:
-        break;
-    case eibi::ImportRun::Failure::Input:
-        context.err << "kelvoran-cli: " << run.message << "; nothing written" << Qt::endl;
+    if (run)
+        return ExitOk;
+    const QString& message = run.error().message;
+    switch (run.error().kind) {
+    case eibi::ImportFailure::Kind::Input:
+        context.err << "kelvoran-cli: " << message << "; nothing written" << Qt::endl;
         return ExitFailed;
-    case eibi::ImportRun::Failure::Locked:
-        return lockRefused(context, store::failure(run.message, store::ErrorKind::Busy));
-    case eibi::ImportRun::Failure::DataFile:
-        context.err << "kelvoran-cli: " << run.message << Qt::endl;
+    case eibi::ImportFailure::Kind::Locked:
+        return lockRefused(context, store::failure(message, store::ErrorKind::Busy));
+    case eibi::ImportFailure::Kind::DataFile:
+        context.err << "kelvoran-cli: " << message << Qt::endl;
         return ExitDataFile;
-    case eibi::ImportRun::Failure::Write:
-        context.err << "kelvoran-cli: " << run.message << "; nothing written" << Qt::endl;
+    case eibi::ImportFailure::Kind::Write:
+        context.err << "kelvoran-cli: " << message << "; nothing written" << Qt::endl;
         return ExitFailed;
     }
-    return ExitOk;
+    return ExitFailed;
 }
 
 namespace {
@@ -76,9 +77,9 @@ int runImport(CliContext& context, Arguments& arguments)
     if (const int failed = reportImportFailure(context, run))
         return failed;
     if (context.json)
-        printJson(context, run.summary.toJson());
+        printJson(context, run->toJson());
     else
-        printLines(context, run.summary.lines());
+        printLines(context, run->lines());
     return ExitOk;
 }
 

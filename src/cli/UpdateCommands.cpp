@@ -106,7 +106,7 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments)
     }
 
     if (context.json) {
-        QJsonObject document = run.summary.toJson();
+        QJsonObject document = run->toJson();
         document.insert(QStringLiteral("address"), address.toDisplayString());
         if (alsoRemove)
             document.insert(QStringLiteral("expiredRemoved"), removed);
@@ -116,7 +116,7 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments)
     QStringList lines{QStringLiteral("Downloaded %1 (%2 bytes)")
                           .arg(address.toDisplayString())
                           .arg(download.bytes().size())};
-    lines += run.summary.lines();
+    lines += run->lines();
     if (alsoRemove)
         lines.append(removedLine(removed, today, dryRun));
     printLines(context, lines);

@@ -88,14 +88,11 @@ ImportRun importDownloaded(store::ScheduleStore& scheduleStore, store::Settings*
         if (const store::Result<> kept =
                 keepFile(QDir(scheduleStore.folder()).filePath(fileName), bytes);
             !kept) {
-            ImportRun run;
-            run.failure = ImportRun::Failure::DataFile;
-            run.message = kept.message();
-            return run;
+            return ImportFailure{ImportFailure::Kind::DataFile, kept.message()};
         }
     }
     ImportRun run = importInto(scheduleStore, bytes, fileName, options, dryRun);
-    if (run.failure == ImportRun::Failure::None && !dryRun && settings)
+    if (run && !dryRun && settings)
         rememberUpdate(*settings, options.season, now);
     return run;
 }

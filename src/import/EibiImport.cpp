@@ -380,12 +380,9 @@ store::Result<> checkHeader(const QByteArray& fileBytes)
 
 namespace {
 
-ImportRun failed(ImportRun::Failure failure, const QString& message)
+ImportRun failed(ImportFailure::Kind kind, const QString& message)
 {
-    ImportRun run;
-    run.failure = failure;
-    run.message = message;
-    return run;
+    return ImportFailure{kind, message};
 }
 
 // Reads the rows with `readRows` against what the store holds, then appends
@@ -398,18 +395,17 @@ ImportRun importRows(store::ScheduleStore& scheduleStore, const QString& source,
     if (const store::Result<> scanned = scheduleStore.scanRecords(
             [&eibiImport](const store::ScheduleRecord& r) { eibiImport.addExisting(r); });
         !scanned)
-        return failed(ImportRun::Failure::DataFile, scanned.message());
+        return failed(ImportFailure::Kind::DataFile, scanned.message());
     if (const store::Result<> read = readRows(eibiImport); !read)
-        return failed(ImportRun::Failure::Input, source + QStringLiteral(": ") + read.message());
+        return failed(ImportFailure::Kind::Input, source + QStringLiteral(": ") + read.message());
     if (!dryRun && !eibiImport.records().empty()) {
         if (const store::Result<> written = scheduleStore.appendRecords(eibiImport.records());
             !written)
-            return failed(ImportRun::Failure::Write, written.message());
+            return failed(ImportFailure::Kind::Write, written.message());
     }
-    ImportRun run;
-    run.summary = eibiImport.summary();
-    run.summary.dryRun = dryRun;
-    return run;
+    ImportSummary summary = eibiImport.summary();
+    summary.dryRun = dryRun;
+    return summary;
 }
 
 } // namespace
@@ -426,10 +422,10 @@ ImportRun importFile(const QString& csvPath, const QString& dataFolder,
 {
     QFile csv(csvPath);
     const auto unreadable = [&](const QString& why) {
-        return failed(ImportRun::Failure::Input, csvPath + QStringLiteral(": ") + why);
+        return failed(ImportFailure::Kind::Input, csvPath + QStringLiteral(": ") + why);
     };
     if (!csv.open(QIODevice::ReadOnly))
-        return failed(ImportRun::Failure::Input,
+        return failed(ImportFailure::Kind::Input,
                       QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()));
     if (!csv.isSequential() && csv.size() > options.limits.fileBytes)
         return unreadable(QStringLiteral("the file is larger than %1 bytes; an EiBi schedule "
@@ -443,14 +439,15 @@ ImportRun importFile(const QString& csvPath, const QString& dataFolder,
     store::WriterLock lock(dataFolder);
     if (!dryRun) {
         if (const store::Result<> locked = lock.tryLock(); !locked)
-            return failed(locked.busy() ? ImportRun::Failure::Locked : ImportRun::Failure::DataFile,
+            return failed(locked.busy() ? ImportFailure::Kind::Locked
+                                        : ImportFailure::Kind::DataFile,
                           locked.message());
     }
     store::ScheduleStore scheduleStore(dataFolder);
     const store::Result<> opened = scheduleStore.open(
         dryRun ? store::ScheduleStore::Mode::ReadOnly : store::ScheduleStore::Mode::ReadWrite);
     if (!opened)
-        return failed(ImportRun::Failure::DataFile, opened.message());
+        return failed(ImportFailure::Kind::DataFile, opened.message());
     return importRows(scheduleStore, csvPath, options, dryRun,
                       [&reader](EibiImport& eibiImport) { return eibiImport.readRows(reader); });
 }

@@ -124,21 +124,22 @@ private:
     std::vector<SkipCount> m_skipCounts;
 };
 
-// How an import of a file into a data folder ended.
-struct ImportRun
+// Why an import of a file into a data folder failed.
+struct ImportFailure
 {
-    enum class Failure
+    enum class Kind
     {
-        None,
         Input,    // the schedule file cannot be read or is not an EiBi file
         Locked,   // the program (or another writer) holds the data folder
         DataFile, // the data file cannot be opened
         Write,    // the data file could not be written; it is as it was
     };
-    Failure failure = Failure::None;
-    QString message;       // for a failure
-    ImportSummary summary; // for a success
+    Kind kind = Kind::Input;
+    QString message;
 };
+
+// How an import of a file into a data folder ended: its summary, or why not.
+using ImportRun = store::Result<ImportSummary, ImportFailure>;
 
 // Whether `fileBytes` start with the header line of an EiBi schedule file; the
 // failure names what such a file starts with.

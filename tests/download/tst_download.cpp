@@ -200,8 +200,8 @@ private Q_SLOTS:
         const QDateTime when(QDate(2026, 1, 2), QTime(10, 42));
         const eibi::ImportRun run =
             eibi::importDownloaded(schedules, &settings, Excerpt, {season}, dryRun, when);
-        QCOMPARE(run.failure, eibi::ImportRun::Failure::None);
-        QVERIFY(run.summary.records > 0);
+        QVERIFY2(run.ok(), qPrintable(run.ok() ? QString() : run.error().message));
+        QVERIFY(run->records > 0);
         const QString kept = dir.filePath(QStringLiteral("sked-b25.csv"));
         if (dryRun) {
             QVERIFY(!QFile::exists(kept));
@@ -209,7 +209,7 @@ private Q_SLOTS:
             QCOMPARE(eibi::updateLine(settings), QString());
         } else {
             QCOMPARE(readBytes(kept), Excerpt);
-            QCOMPARE(schedules.recordCount(), run.summary.records);
+            QCOMPARE(schedules.recordCount(), run->records);
             QCOMPARE(eibi::updateLine(settings),
                      QStringLiteral("Schedules: EiBi B25, updated 2026-01-02 10:42"));
             // No temporary file is left beside it.

@@ -34,10 +34,17 @@
 
 using eibi::EibiImport;
 using eibi::ImportRun;
+using FailureKind = std::optional<eibi::ImportFailure::Kind>;
 using eibi::ImportSummary;
 using eibi::Season;
 
 namespace {
+
+// The kind of an import's failure; none for a success.
+FailureKind failureOf(const ImportRun& run)
+{
+    return run ? FailureKind() : FailureKind(run.error().kind);
+}
 
 const QByteArray Header = "kHz:75;Time(UTC):93;Days:59;ITU:49;Station:201;Lng:49;Target:62;"
                           "Remarks:135;P:35;Start:60;Stop:60;";
@@ -564,8 +571,8 @@ void TestImport::excerpt()
     QTemporaryDir folder;
     const ImportRun first =
         eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(), options(u"B25"_qs), false);
-    QCOMPARE(first.failure, ImportRun::Failure::None);
-    const ImportSummary& s = first.summary;
+    QCOMPARE(failureOf(first), FailureKind());
+    const ImportSummary& s = *first;
     QCOMPARE(s.rowsRead, 21);
     QCOMPARE(s.rowsImported, 10);
     QCOMPARE(s.records, 11);
@@ -597,11 +604,11 @@ void TestImport::excerpt()
     const QByteArray before = testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs));
     const ImportRun second =
         eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(), options(u"B25"_qs), false);
-    QCOMPARE(second.failure, ImportRun::Failure::None);
-    QCOMPARE(second.summary.records, 0);
-    QCOMPARE(second.summary.rowsImported, 0);
-    QCOMPARE(second.summary.skippedFor(eibi::reason::InDataFile), 11);
-    QCOMPARE(second.summary.rowsSkipped(), 21);
+    QCOMPARE(failureOf(second), FailureKind());
+    QCOMPARE(second->records, 0);
+    QCOMPARE(second->rowsImported, 0);
+    QCOMPARE(second->skippedFor(eibi::reason::InDataFile), 11);
+    QCOMPARE(second->rowsSkipped(), 21);
     QCOMPARE(testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs)), before);
 }
 
@@ -626,10 +633,10 @@ void TestImport::dryRun()
     QTemporaryDir folder;
     const ImportRun onEmpty =
         eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(), options(u"B25"_qs), true);
-    QCOMPARE(onEmpty.failure, ImportRun::Failure::None);
-    QCOMPARE(onEmpty.summary.records, 11);
-    QVERIFY(onEmpty.summary.dryRun);
-    QVERIFY(onEmpty.summary.lines().contains(
+    QCOMPARE(failureOf(onEmpty), FailureKind());
+    QCOMPARE(onEmpty->records, 11);
+    QVERIFY(onEmpty->dryRun);
+    QVERIFY(onEmpty->lines().contains(
         u"Records to write: 11, from 10 rows (dry run: nothing written)"_qs));
     QVERIFY(!QFile::exists(folder.filePath(u"Kelvo.Dat"_qs)));
 
@@ -641,8 +648,8 @@ void TestImport::dryRun()
     const QByteArray before = testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs));
     const ImportRun onOne =
         eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(), options(u"B25"_qs), true);
-    QCOMPARE(onOne.summary.records, 10);
-    QCOMPARE(onOne.summary.skippedFor(eibi::reason::InDataFile), 1);
+    QCOMPARE(onOne->records, 10);
+    QCOMPARE(onOne->skippedFor(eibi::reason::InDataFile), 1);
     QCOMPARE(testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs)), before);
 }
 
@@ -672,17 +679,17 @@ void TestImport::refusedFiles()
     writeFile(csv, content);
 
     const ImportRun run = eibi::importFile(csv, folder.path(), options(u"B25"_qs), false);
-    QCOMPARE(run.failure, ImportRun::Failure::Input);
-    QVERIFY2(run.message.contains(u"EiBi schedule file"), qPrintable(run.message));
-    QVERIFY2(
-        run.message.contains(u"kHz;Time(UTC);Days;ITU;Station;Lng;Target;Remarks;P;Start;Stop"),
-        qPrintable(run.message));
+    QCOMPARE(failureOf(run), FailureKind(eibi::ImportFailure::Kind::Input));
+    QVERIFY2(run.error().message.contains(u"EiBi schedule file"), qPrintable(run.error().message));
+    QVERIFY2(run.error().message.contains(
+                 u"kHz;Time(UTC);Days;ITU;Station;Lng;Target;Remarks;P;Start;Stop"),
+             qPrintable(run.error().message));
     QCOMPARE(testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs)), before);
 
     // Nor is a missing data file created.
     QTemporaryDir empty;
-    QCOMPARE(eibi::importFile(csv, empty.path(), options(u"B25"_qs), false).failure,
-             ImportRun::Failure::Input);
+    QCOMPARE(failureOf(eibi::importFile(csv, empty.path(), options(u"B25"_qs), false)),
+             FailureKind(eibi::ImportFailure::Kind::Input));
     QVERIFY(QDir(empty.path()).isEmpty());
 }
 
@@ -693,18 +700,16 @@ void TestImport::lockedFolder()
     QVERIFY(program.tryLock());
     const ImportRun run =
         eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(), options(u"B25"_qs), false);
-    QCOMPARE(run.failure, ImportRun::Failure::Locked);
+    QCOMPARE(failureOf(run), FailureKind(eibi::ImportFailure::Kind::Locked));
     QVERIFY(!QFile::exists(folder.filePath(u"Kelvo.Dat"_qs)));
     // A dry run writes nothing and needs no lock.
-    QCOMPARE(
-        eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(), options(u"B25"_qs), true)
-            .failure,
-        ImportRun::Failure::None);
+    QCOMPARE(failureOf(eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(),
+                                        options(u"B25"_qs), true)),
+             FailureKind());
     program.unlock();
-    QCOMPARE(
-        eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(), options(u"B25"_qs), false)
-            .failure,
-        ImportRun::Failure::None);
+    QCOMPARE(failureOf(eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(),
+                                        options(u"B25"_qs), false)),
+             FailureKind());
 }
 
 // Files that would take unbounded memory stop the reading with an error, before
@@ -745,8 +750,8 @@ void TestImport::limits()
     eibi::ImportOptions limited = options(u"B25"_qs);
     limited.limits.fileBytes = fileBytes;
     const ImportRun run = eibi::importFile(path, folder.path(), limited, false);
-    QCOMPARE(run.failure, ImportRun::Failure::Input);
-    QVERIFY2(run.message.contains(message), qPrintable(run.message));
+    QCOMPARE(failureOf(run), FailureKind(eibi::ImportFailure::Kind::Input));
+    QVERIFY2(run.error().message.contains(message), qPrintable(run.error().message));
     QCOMPARE(testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs)), before);
 
     // Read from memory (no size to look at first), the file keeps no record.
@@ -788,8 +793,8 @@ void TestImport::realFile()
 
     QTemporaryDir folder;
     const ImportRun run = eibi::importFile(path, folder.path(), options(u"B25"_qs), false);
-    QCOMPARE(run.failure, ImportRun::Failure::None);
-    const ImportSummary& s = run.summary;
+    QCOMPARE(failureOf(run), FailureKind());
+    const ImportSummary& s = *run;
     QCOMPARE(s.season, u"B25"_qs);
     QCOMPARE(s.rowsRead, expected.rowsRead);
     QCOMPARE(s.skippedFor(eibi::reason::OtherLanguage) + s.malformedRows, expected.neither);
@@ -837,9 +842,8 @@ void TestImport::realFile()
     }
 
     const ImportRun again = eibi::importFile(path, folder.path(), options(u"B25"_qs), false);
-    QCOMPARE(again.summary.records, 0);
-    QCOMPARE(again.summary.skippedFor(eibi::reason::InDataFile),
-             expected.imported + expected.duplicates);
+    QCOMPARE(again->records, 0);
+    QCOMPARE(again->skippedFor(eibi::reason::InDataFile), expected.imported + expected.duplicates);
     QCOMPARE(int(testing::readDataFile(folder.path()).size()), expected.records);
 }
 

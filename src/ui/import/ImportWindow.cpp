@@ -217,14 +217,14 @@ void ImportWindow::downloaded(const QString& failure)
 void ImportWindow::imported(const eibi::ImportRun& run)
 {
     setRunning(false);
-    if (run.failure != eibi::ImportRun::Failure::None) {
-        report(run.message);
+    if (!run) {
+        report(run.error().message);
         if (m_imported)
             m_imported(); // a failed write may have changed what the windows show
         return;
     }
     Progress->setValue(100);
-    Summary->setPlainText(run.summary.lines().join(u'\n'));
+    Summary->setPlainText(run->lines().join(u'\n'));
     if (chkRemove->isChecked())
         removeExpired();
     if (m_imported)
