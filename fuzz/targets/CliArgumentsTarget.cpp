@@ -77,7 +77,7 @@ int fuzzCliArguments(const std::uint8_t* data, std::size_t size)
         propertyFailed("scratch data file", file.errorString());
     file.close();
     const int exitCode = runCommand(folder, words, size % 2 == 1);
-    if (exitCode < 0 || exitCode > 4)
+    if (exitCode < cli::ExitOk || exitCode > cli::ExitBusy)
         propertyFailed("exit code", QString::number(exitCode));
     return 0;
 }

@@ -195,6 +195,8 @@ void reportWritten(CliContext& context, const QString& verb, const std::vector<q
                {QStringLiteral("%1 record %2").arg(verb, parts.join(QStringLiteral(", ")))});
 }
 
+} // namespace
+
 int runAdd(CliContext& context, Arguments& arguments)
 {
     const ScheduleOptions options = ScheduleOptions::read(arguments);
@@ -243,7 +245,9 @@ int runAdd(CliContext& context, Arguments& arguments)
     return ExitOk;
 }
 
-int runUpdate(CliContext& context, Arguments& arguments)
+// "update N ...": the record update; "update" itself (UpdateCommands.cpp) hands a
+// record number over to this one.
+int runRecordUpdate(CliContext& context, Arguments& arguments)
 {
     const ScheduleOptions options = ScheduleOptions::read(arguments);
     const std::optional<QString> numberText = arguments.positional(QStringLiteral("record number"));
@@ -310,22 +314,5 @@ int runDelete(CliContext& context, Arguments& arguments)
     reportWritten(context, QStringLiteral("deleted"), {doomed.begin(), doomed.end()});
     return ExitOk;
 }
-
-} // namespace
-
-static const Registration registerAdd{
-    QStringLiteral("add"), runAdd,
-    QStringLiteral("--station S --lang fr|en --from DATE --until DATE [--days SMTWTFS] --freq KHZ "
-                   "--start HH:MM --end HH:MM [--programme P] [--zone Z]  (exit 4: the program "
-                   "is running)")};
-// "update" is registered with the schedule update (UpdateCommands.cpp), which
-// hands a record number over to this one.
-int runRecordUpdate(CliContext& context, Arguments& arguments)
-{
-    return runUpdate(context, arguments);
-}
-static const Registration registerDelete{
-    QStringLiteral("delete"), runDelete,
-    QStringLiteral("N [N ...]  (numbers as before the command; one rewrite)")};
 
 } // namespace cli
