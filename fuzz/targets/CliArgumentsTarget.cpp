@@ -29,7 +29,7 @@ QByteArray seedFile()
         record.ETime = 0.5;
         record.SDate = 46000;
         record.EDate = 46400;
-        record.Days = 254;
+        record.Days = store::AllDays;
         record.Freq = qint16(6000 + i);
         record.toBytes(bytes.data() + i * store::ScheduleRecord::Size);
     }

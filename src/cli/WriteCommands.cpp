@@ -18,6 +18,7 @@
 #include "Commands.h"
 #include "query/EntryChecks.h"
 #include "store/Regional.h"
+#include "store/ScheduleRecord.h"
 #include "store/ScheduleStore.h"
 #include "store/WriterLock.h"
 
@@ -223,7 +224,7 @@ int runAdd(CliContext& context, Arguments& arguments)
     form.langue = *langue;
     form.firstDay = *options[Field::FirstDay];
     form.lastDay = *options[Field::LastDay];
-    form.days = days.value_or(0xFE);
+    form.days = days.value_or(store::AllDays);
     form.rows.push_back({*options[Field::Freq], *options[Field::Start], *options[Field::End],
                          options[Field::Programme].value_or(QString()),
                          options[Field::Zone].value_or(QString())});

@@ -19,7 +19,8 @@ namespace query {
 // Each box check gives the reason a text is refused, or an empty text when it
 // passes; a window writes the box's marker over a refused text.
 
-// Written over a refused frequency or time box.
+// Written over a refused frequency or time box; also what a time box holding
+// no time of day shows.
 extern const QString NumberMarker; // "#####"
 // Written over a refused date box.
 extern const QString DateMarker; // "##########"

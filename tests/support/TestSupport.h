@@ -17,7 +17,7 @@ store::ScheduleRecord makeRecord(const QString& station, quint8 langue, QDate fr
                                  const QString& zone = QString());
 
 // Every weekday.
-constexpr quint8 AllDays = 254;
+using store::AllDays;
 
 // Record n of a numbered set: station "Station n", frequency 1000 + n, valid
 // all of 2026, every day, 10:00 to 11:00.
