@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "store/ScheduleRecord.h"
 
@@ -40,5 +41,9 @@ QByteArray readBytes(const QString& path);
 // A button's or label's caption as shown: the mnemonic's "&" removed, "&&" shown
 // as one "&". Every test compares captions through this.
 QString shownCaption(const QString& caption);
+
+// The index at which `text` goes in a list sorted by query::sortLines (after
+// equal lines).
+qsizetype sortedInsertIndex(const QStringList& lines, const QString& text);
 
 } // namespace testing
