@@ -105,12 +105,12 @@ private:
     {
         const int roll = pick(100);
         if (roll < 70)
-            return 254; // every day
+            return store::AllDays;
         if (roll < 85)
             return 124; // Monday to Friday
         if (roll < 90)
-            return 130;                           // the weekend
-        return static_cast<quint8>(2 << pick(7)); // one day
+            return 130;                    // the weekend
+        return store::dayBit(pick(7) + 1); // one day
     }
 
     Season season()
@@ -284,7 +284,7 @@ const std::vector<Measure>& measures()
                                               1,
                                               QStringLiteral("2026-03-29"),
                                               QStringLiteral("2026-10-24"),
-                                              254,
+                                              store::AllDays,
                                               QStringLiteral("9505"),
                                               QStringLiteral("06:00"),
                                               QStringLiteral("07:00"),

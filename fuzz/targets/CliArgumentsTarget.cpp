@@ -29,7 +29,7 @@ QByteArray seedFile()
         record.ETime = 0.5;
         record.SDate = 46000;
         record.EDate = 46400;
-        record.Days = 254;
+        record.Days = store::AllDays;
         record.Freq = qint16(6000 + i);
         record.toBytes(bytes.data() + i * store::ScheduleRecord::Size);
     }
@@ -77,7 +77,7 @@ int fuzzCliArguments(const std::uint8_t* data, std::size_t size)
         propertyFailed("scratch data file", file.errorString());
     file.close();
     const int exitCode = runCommand(folder, words, size % 2 == 1);
-    if (exitCode < 0 || exitCode > 4)
+    if (exitCode < cli::ExitOk || exitCode > cli::ExitBusy)
         propertyFailed("exit code", QString::number(exitCode));
     return 0;
 }

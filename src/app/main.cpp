@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QWindow>
 
+#include "KelvoranConfig.h"
 #include "radio/RadioSettings.h"
 #include "store/Clock.h"
 #include "store/Regional.h"

@@ -1,7 +1,5 @@
 #include "Commands.h"
 
-#include <algorithm>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -10,30 +8,9 @@
 
 namespace cli {
 
-namespace {
-std::vector<Command>& registry()
-{
-    static std::vector<Command> table;
-    return table;
-}
-} // namespace
-
-Registration::Registration(const QString& name, CommandRunner run, const QString& usage)
-{
-    std::vector<Command>& table = registry();
-    const auto at = std::lower_bound(table.begin(), table.end(), name,
-                                     [](const Command& c, const QString& n) { return c.name < n; });
-    table.insert(at, Command{name, run, usage});
-}
-
-const std::vector<Command>& commands()
-{
-    return registry();
-}
-
 const Command* findCommand(const QString& name)
 {
-    for (const Command& command : registry()) {
+    for (const Command& command : commands()) {
         if (command.name == name)
             return &command;
     }
@@ -43,7 +20,7 @@ const Command* findCommand(const QString& name)
 QString usageText()
 {
     QString text = QStringLiteral("usage: kelvoran-cli [--data-dir DIR] [--json] COMMAND\n");
-    for (const Command& command : registry())
+    for (const Command& command : commands())
         text += QStringLiteral("  ") + (command.name + u' ' + command.usage).trimmed() + u'\n';
     return text;
 }

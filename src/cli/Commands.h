@@ -55,16 +55,25 @@ struct Command
     QString usage; // its arguments, for the usage text: "[--date YYYY-MM-DD]"
 };
 
-// Every registered command, by name.
+// Every command, in the order of the usage text (CommandTable.cpp).
 const std::vector<Command>& commands();
 const Command* findCommand(const QString& name);
 
-// Registers a command at start-up. One line in the file that implements it:
-//   static const cli::Registration registerAdd{"add", runAdd, "STATION ..."};
-struct Registration
-{
-    Registration(const QString& name, CommandRunner run, const QString& usage);
-};
+// The commands of the table, each in the file named.
+int runAdd(CliContext& context, Arguments& arguments);           // WriteCommands.cpp
+int runDelete(CliContext& context, Arguments& arguments);        // WriteCommands.cpp
+int runDump(CliContext& context, Arguments& arguments);          // ReadCommands.cpp
+int runFreq(CliContext& context, Arguments& arguments);          // ReadCommands.cpp
+int runHour(CliContext& context, Arguments& arguments);          // ReadCommands.cpp
+int runHours(CliContext& context, Arguments& arguments);         // ReadCommands.cpp
+int runImport(CliContext& context, Arguments& arguments);        // ImportCommand.cpp
+int runList(CliContext& context, Arguments& arguments);          // ReadCommands.cpp
+int runOnAir(CliContext& context, Arguments& arguments);         // ReadCommands.cpp
+int runRadio(CliContext& context, Arguments& arguments);         // RadioCommands.cpp
+int runRemoveExpired(CliContext& context, Arguments& arguments); // UpdateCommands.cpp
+int runStations(CliContext& context, Arguments& arguments);      // ReadCommands.cpp
+int runTune(CliContext& context, Arguments& arguments);          // RadioCommands.cpp
+int runUpdate(CliContext& context, Arguments& arguments);        // UpdateCommands.cpp
 
 // The usage text of the program (every command).
 QString usageText();

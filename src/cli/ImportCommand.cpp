@@ -45,8 +45,6 @@ int reportImportFailure(CliContext& context, const eibi::ImportRun& run)
     return ExitFailed;
 }
 
-namespace {
-
 int runImport(CliContext& context, Arguments& arguments)
 {
     const std::optional<QString> seasonName = arguments.value(QStringLiteral("--season"));
@@ -82,11 +80,5 @@ int runImport(CliContext& context, Arguments& arguments)
         printLines(context, run->lines());
     return ExitOk;
 }
-
-} // namespace
-
-static const Registration registerImport{
-    QStringLiteral("import"), runImport,
-    QStringLiteral("FILE [--season A26|B25|...] [--languages fr,en] [--dry-run]")};
 
 } // namespace cli

@@ -46,6 +46,8 @@ QJsonObject jsonFrequency(const radio::RigReply& reply)
             {QStringLiteral("khz"), static_cast<double>(reply.hz) / 1000.0}};
 }
 
+} // namespace
+
 int runTune(CliContext& context, Arguments& arguments)
 {
     const std::optional<radio::Endpoint> endpoint = endpointOption(arguments);
@@ -103,12 +105,5 @@ int runRadio(CliContext& context, Arguments& arguments)
     printLines(context, out);
     return ExitOk;
 }
-
-} // namespace
-
-static const Registration registerTune{QStringLiteral("tune"), runTune,
-                                       QStringLiteral("KHZ [--radio HOST:PORT] [--no-mode]")};
-static const Registration registerRadio{QStringLiteral("radio"), runRadio,
-                                        QStringLiteral("[--radio HOST:PORT]")};
 
 } // namespace cli

@@ -91,6 +91,8 @@ QTime defaultUtcTime(const CliContext& context)
     return QTime(hour, local.minute());
 }
 
+} // namespace
+
 int runOnAir(CliContext& context, Arguments& arguments)
 {
     const std::optional<QString> timeText = arguments.value(QStringLiteral("--time"));
@@ -228,6 +230,8 @@ int runList(CliContext& context, Arguments& arguments)
     return ExitOk;
 }
 
+namespace {
+
 // "HH:mm:ss" of a time value, or nullopt for no time.
 std::optional<QString> dumpTime(double value)
 {
@@ -292,6 +296,8 @@ private:
     int m_count = 0;
 };
 
+} // namespace
+
 int runDump(CliContext& context, Arguments& arguments)
 {
     store::ScheduleStore scheduleStore(context.dataDir);
@@ -344,20 +350,5 @@ int runDump(CliContext& context, Arguments& arguments)
     }
     return ExitOk;
 }
-
-} // namespace
-
-static const Registration registerOnAir{
-    QStringLiteral("on-air"), runOnAir,
-    QStringLiteral("[--time HH:MM] [--lang all|fr|en] [--date YYYY-MM-DD]")};
-static const Registration registerFreq{QStringLiteral("freq"), runFreq,
-                                       QStringLiteral("KHZ [--date YYYY-MM-DD]")};
-static const Registration registerStations{QStringLiteral("stations"), runStations, QString()};
-static const Registration registerHours{QStringLiteral("hours"), runHours,
-                                        QStringLiteral("STATION")};
-static const Registration registerHour{QStringLiteral("hour"), runHour,
-                                       QStringLiteral("H [--date YYYY-MM-DD]")};
-static const Registration registerList{QStringLiteral("list"), runList, QStringLiteral("STATION")};
-static const Registration registerDump{QStringLiteral("dump"), runDump, QString()};
 
 } // namespace cli

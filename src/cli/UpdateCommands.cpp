@@ -123,6 +123,8 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments)
     return ExitOk;
 }
 
+} // namespace
+
 int runRemoveExpired(CliContext& context, Arguments& arguments)
 {
     const std::optional<QDate> before =
@@ -157,15 +159,5 @@ int runUpdate(CliContext& context, Arguments& arguments)
     return arguments.hasWholeNumberWord() ? runRecordUpdate(context, arguments)
                                           : runSeasonUpdate(context, arguments);
 }
-
-} // namespace
-
-static const Registration registerUpdate{
-    QStringLiteral("update"), runUpdate,
-    QStringLiteral("N [any option of add]  (the fields not given are kept)\n"
-                   "  update [--season S] [--source URL] [--languages fr,en] [--dry-run] "
-                   "[--remove-expired]  (the current EiBi season downloaded and imported)")};
-static const Registration registerRemoveExpired{QStringLiteral("remove-expired"), runRemoveExpired,
-                                                QStringLiteral("[--before YYYY-MM-DD]")};
 
 } // namespace cli

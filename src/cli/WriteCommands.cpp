@@ -18,6 +18,7 @@
 #include "Commands.h"
 #include "query/EntryChecks.h"
 #include "store/Regional.h"
+#include "store/ScheduleRecord.h"
 #include "store/ScheduleStore.h"
 #include "store/WriterLock.h"
 
@@ -195,6 +196,8 @@ void reportWritten(CliContext& context, const QString& verb, const std::vector<q
                {QStringLiteral("%1 record %2").arg(verb, parts.join(QStringLiteral(", ")))});
 }
 
+} // namespace
+
 int runAdd(CliContext& context, Arguments& arguments)
 {
     const ScheduleOptions options = ScheduleOptions::read(arguments);
@@ -221,7 +224,7 @@ int runAdd(CliContext& context, Arguments& arguments)
     form.langue = *langue;
     form.firstDay = *options[Field::FirstDay];
     form.lastDay = *options[Field::LastDay];
-    form.days = days.value_or(0xFE);
+    form.days = days.value_or(store::AllDays);
     form.rows.push_back({*options[Field::Freq], *options[Field::Start], *options[Field::End],
                          options[Field::Programme].value_or(QString()),
                          options[Field::Zone].value_or(QString())});
@@ -243,7 +246,9 @@ int runAdd(CliContext& context, Arguments& arguments)
     return ExitOk;
 }
 
-int runUpdate(CliContext& context, Arguments& arguments)
+// "update N ...": the record update; "update" itself (UpdateCommands.cpp) hands a
+// record number over to this one.
+int runRecordUpdate(CliContext& context, Arguments& arguments)
 {
     const ScheduleOptions options = ScheduleOptions::read(arguments);
     const std::optional<QString> numberText = arguments.positional(QStringLiteral("record number"));
@@ -312,22 +317,5 @@ int runDelete(CliContext& context, Arguments& arguments)
     reportWritten(context, QStringLiteral("deleted"), {doomed.begin(), doomed.end()});
     return ExitOk;
 }
-
-} // namespace
-
-static const Registration registerAdd{
-    QStringLiteral("add"), runAdd,
-    QStringLiteral("--station S --lang fr|en --from DATE --until DATE [--days SMTWTFS] --freq KHZ "
-                   "--start HH:MM --end HH:MM [--programme P] [--zone Z]  (exit 4: the program "
-                   "is running)")};
-// "update" is registered with the schedule update (UpdateCommands.cpp), which
-// hands a record number over to this one.
-int runRecordUpdate(CliContext& context, Arguments& arguments)
-{
-    return runUpdate(context, arguments);
-}
-static const Registration registerDelete{
-    QStringLiteral("delete"), runDelete,
-    QStringLiteral("N [N ...]  (numbers as before the command; one rewrite)")};
 
 } // namespace cli

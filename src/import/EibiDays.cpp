@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "store/ScheduleRecord.h"
+
 namespace eibi {
 
 namespace {
@@ -17,18 +19,13 @@ int weekdayOfName(QStringView name)
     return 0;
 }
 
-quint8 bitOf(int weekday)
-{
-    return static_cast<quint8>(1u << weekday);
-}
-
 std::optional<quint8> digitMask(QStringView text)
 {
     quint8 mask = 0;
     for (const QChar c : text) {
         if (c < u'1' || c > u'7')
             return std::nullopt;
-        mask |= bitOf(c.digitValue() % 7 + 1); // 1 Monday .. 6 Saturday, 7 Sunday
+        mask |= store::dayBit(c.digitValue() % 7 + 1); // 1 Monday .. 6 Saturday, 7 Sunday
     }
     return mask;
 }
@@ -41,9 +38,9 @@ std::optional<quint8> itemMask(QStringView item)
         const int to = weekdayOfName(item.last(2));
         if (from == 0 || to == 0)
             return std::nullopt;
-        quint8 mask = bitOf(from);
+        quint8 mask = store::dayBit(from);
         for (int day = from; day != to; day = day % 7 + 1)
-            mask |= bitOf(day % 7 + 1);
+            mask |= store::dayBit(day % 7 + 1);
         return mask;
     }
     if (item.isEmpty() || item.size() % 2 != 0)
@@ -53,7 +50,7 @@ std::optional<quint8> itemMask(QStringView item)
         const int day = weekdayOfName(item.sliced(i, 2));
         if (day == 0)
             return std::nullopt;
-        mask |= bitOf(day);
+        mask |= store::dayBit(day);
     }
     return mask;
 }
@@ -63,7 +60,7 @@ std::optional<quint8> itemMask(QStringView item)
 std::optional<quint8> daysMask(QStringView text)
 {
     if (text.isEmpty())
-        return quint8(0xFE);
+        return store::AllDays;
     if (text.at(0).isDigit())
         return digitMask(text);
     quint8 mask = 0;

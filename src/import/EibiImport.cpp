@@ -26,7 +26,6 @@ QString reason::daysForm(QStringView form)
 namespace {
 
 constexpr int MinutesPerDay = 24 * 60;
-constexpr int HighestFrequency = 30000;
 
 // "HHMM" as minutes of the day; "2400" (the end of the day) as 1440.
 std::optional<int> readClock(QStringView text)
@@ -230,7 +229,7 @@ void EibiImport::readRow(const Row& row)
         return skip(reason::WinterOnly);
     if (*persistence == 5 && !m_options.season.isSummer())
         return skip(reason::SummerOnly);
-    if (*khz > HighestFrequency)
+    if (*khz > store::HighestFrequency)
         return skip(reason::AboveRange);
     const std::optional<quint8> days = daysMask(field(Days));
     if (!days)
@@ -248,7 +247,8 @@ void EibiImport::readRow(const Row& row)
     store::setFixedText(record.ProgName, store::cp1252::encode(programme));
     store::setFixedText(record.Zone, store::cp1252::encode(targetName(field(Target))));
     record.Langue = langue;
-    record.Freq = static_cast<qint16>(*m_numbers.readWholeNumber(field(Khz), 0, HighestFrequency));
+    record.Freq =
+        static_cast<qint16>(*m_numbers.readWholeNumber(field(Khz), 0, store::HighestFrequency));
     record.Days = *days;
     record.STime = timeValue(times->start);
     record.SDate = store::ole::fromDate(firstDay);

@@ -80,7 +80,8 @@ inline const QString LanguageNotChosen = QStringLiteral("language not chosen (--
 inline const QString Inactive = QStringLiteral("persistence 8 (inactive)");
 inline const QString WinterOnly = QStringLiteral("persistence 4 (winter only) in a summer season");
 inline const QString SummerOnly = QStringLiteral("persistence 5 (summer only) in a winter season");
-inline const QString AboveRange = QStringLiteral("frequency above 30000 kHz");
+inline const QString AboveRange =
+    QStringLiteral("frequency above %1 kHz").arg(store::HighestFrequency);
 inline const QString InDataFile = QStringLiteral("already in the data file");
 inline const QString EarlierRow = QStringLiteral("same record as an earlier row");
 // An irregular days form, counted under the form itself: days "irr".

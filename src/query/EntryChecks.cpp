@@ -5,6 +5,7 @@
 
 #include "store/Cp1252.h"
 #include "store/Regional.h"
+#include "store/ScheduleRecord.h"
 #include "store/ScheduleStore.h"
 
 namespace query {
@@ -13,8 +14,6 @@ const QString NumberMarker = QStringLiteral("#####");
 const QString DateMarker = QStringLiteral("##########");
 
 namespace {
-
-constexpr int HighestFrequency = 30000;
 
 store::Result<> checkMark(QStringView text)
 {
@@ -44,8 +43,8 @@ store::Result<> checkFrequencyBox(QStringView text, const store::Regional& regio
     const std::optional<qint16> freq = regional.readInt16(text);
     if (!freq)
         return store::failure(QStringLiteral("is no whole number from -32768 to 32767"));
-    if (*freq > HighestFrequency)
-        return store::failure(QStringLiteral("is above 30000"));
+    if (*freq > store::HighestFrequency)
+        return store::failure(QStringLiteral("is above %1").arg(store::HighestFrequency));
     return {};
 }
 
@@ -76,7 +75,6 @@ QString storedText(QStringView text, int width)
 
 std::optional<quint8> readDaysText(QStringView text)
 {
-    static constexpr std::array<char16_t, 7> Letters{u'S', u'M', u'T', u'W', u'T', u'F', u'S'};
     if (text.size() != 7)
         return std::nullopt;
     quint8 mask = 0;
@@ -84,9 +82,9 @@ std::optional<quint8> readDaysText(QStringView text)
         const QChar c = text[day];
         if (c == u'-')
             continue;
-        if (c.toUpper() != QChar(Letters[static_cast<std::size_t>(day)]))
+        if (c.toUpper() != QLatin1Char(store::DayLetters[day]))
             return std::nullopt;
-        mask = static_cast<quint8>(mask | (2 << day));
+        mask = static_cast<quint8>(mask | store::dayBit(day + 1));
     }
     return mask;
 }
@@ -173,7 +171,7 @@ store::Result<AddPlan, Refusal> planAddSave(const AddForm& form, const store::Re
 {
     if (form.station.isEmpty())
         return refuse(Field::Station, QStringLiteral("is empty"));
-    if ((form.days & 0xFE) == 0)
+    if ((form.days & store::AllDays) == 0)
         return refuse(Field::Days, QStringLiteral("no day chosen"));
     if (const store::Result<void, Refusal> checked = checkFirstBoxes(form, regional); !checked)
         return checked.error();
@@ -229,7 +227,7 @@ store::Result<store::ScheduleRecord, Refusal> applyUpdate(const store::ScheduleR
     };
 
     // The "#" tests, in the window's order.
-    if (edits.days && (*edits.days & 0xFE) == 0)
+    if (edits.days && (*edits.days & store::AllDays) == 0)
         return refuse(Field::Days, QStringLiteral("no day chosen"));
     const std::array<std::pair<Field, const std::optional<QString>*>, 5> marked{{
         {Field::FirstDay, &edits.firstDay},
@@ -270,7 +268,7 @@ store::Result<store::ScheduleRecord, Refusal> applyUpdate(const store::ScheduleR
         record.ETime = *time;
     }
     if (edits.days)
-        record.Days = static_cast<quint8>(*edits.days & 0xFE);
+        record.Days = static_cast<quint8>(*edits.days & store::AllDays);
     if (edits.freq) {
         const std::optional<qint16> freq = regional.readInt16(*edits.freq);
         if (!freq)

@@ -20,7 +20,8 @@ namespace query {
 // Each box check passes, or fails with the reason the text is refused; a
 // window writes the box's marker over a refused text.
 
-// Written over a refused frequency or time box.
+// Written over a refused frequency or time box; also what a time box holding
+// no time of day shows.
 extern const QString NumberMarker; // "#####"
 // Written over a refused date box.
 extern const QString DateMarker; // "##########"

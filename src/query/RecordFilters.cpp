@@ -27,7 +27,7 @@ bool isOnAir(const ScheduleRecord& record, const OnAirQuery& query)
 {
     if (query.languageIndex != 0 && query.languageIndex != record.Langue + 1)
         return false;
-    if ((record.Days & (1 << query.weekday)) == 0)
+    if ((record.Days & store::dayBit(query.weekday)) == 0)
         return false;
     const auto start = store::ole::fastSecondsOfDay(record.STime);
     const auto end = store::ole::fastSecondsOfDay(record.ETime);

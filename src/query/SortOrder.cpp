@@ -12,11 +12,6 @@ bool listLess(const QString& a, const QString& b)
     return a < b;
 }
 
-qsizetype sortedInsertIndex(const QStringList& lines, const QString& text)
-{
-    return std::upper_bound(lines.begin(), lines.end(), text, listLess) - lines.begin();
-}
-
 void sortLines(QStringList& lines)
 {
     std::stable_sort(lines.begin(), lines.end(), listLess);

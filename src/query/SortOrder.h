@@ -9,9 +9,6 @@ namespace query {
 // plain code-unit order.
 bool listLess(const QString& a, const QString& b);
 
-// The index at which `text` goes in a list kept in that order (after equal lines).
-qsizetype sortedInsertIndex(const QStringList& lines, const QString& text);
-
 // Sorts in that order, equal lines keeping their order.
 void sortLines(QStringList& lines);
 

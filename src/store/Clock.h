@@ -38,11 +38,6 @@ public:
     QTime utcTimeOfDay() const override { return m_utc.isValid() ? m_utc : m_time; }
     int utcOffsetSeconds() const override { return m_offset; }
     void setUtcOffsetSeconds(int seconds) { m_offset = seconds; }
-    void set(QDate date, QTime time)
-    {
-        m_date = date;
-        m_time = time;
-    }
 
 private:
     QDate m_date;

@@ -39,8 +39,6 @@ public:
     // The locale's short date form with a four-digit year, or "yyyy-MM-dd" where
     // that form is not all digits and separators; "??/??/????" for no date.
     QString dateText(double day) const;
-    // The format dateText uses.
-    QString dateFormat() const { return m_dateFormat; }
 
 private:
     QLocale m_locale;

@@ -50,6 +50,20 @@ struct ScheduleRecord
     bool operator==(const ScheduleRecord& other) const;
 };
 
+// The Days field holds one bit per weekday: bit 1 Sunday .. bit 7 Saturday
+// (weekday Sunday 1 .. Saturday 7, as the queries count); bit 0 is unused.
+constexpr quint8 dayBit(int weekday)
+{
+    return static_cast<quint8>(1u << weekday);
+}
+// Every weekday's bit.
+constexpr quint8 AllDays = 0xFE;
+// The day letters of the days text, Sunday first: "SMTWTFS".
+inline constexpr char DayLetters[] = "SMTWTFS";
+
+// The highest frequency a record takes, in kHz.
+constexpr int HighestFrequency = 30000;
+
 // Stores `text` (already Windows-1252 bytes) left-aligned into `field`, cut to
 // its width or filled up with blanks.
 template <std::size_t N> void setFixedText(std::array<char, N>& field, const QByteArray& text);

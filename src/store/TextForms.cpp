@@ -1,6 +1,7 @@
 #include "TextForms.h"
 
 #include "OleDate.h"
+#include "ScheduleRecord.h"
 
 namespace store {
 
@@ -33,9 +34,8 @@ QByteArray cutAtDoubleSpaceBytes(const char* field, qsizetype width)
 
 void writeDaysText(quint8 mask, QChar* out)
 {
-    static const char Letters[] = "SMTWTFS";
     for (int day = 0; day < 7; ++day)
-        out[day] = QLatin1Char((mask & (2 << day)) ? Letters[day] : '-');
+        out[day] = QLatin1Char((mask & dayBit(day + 1)) ? DayLetters[day] : '-');
 }
 
 QString daysText(quint8 mask)

@@ -11,6 +11,9 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
 
+// Declared before the first use, which an optimising build instantiates at once.
+Q_DECLARE_METATYPE(testing::CannedReply)
+
 using namespace testing;
 using namespace std::chrono_literals;
 
@@ -239,8 +242,6 @@ private Q_SLOTS:
         QVERIFY(!eibi::anyValidOn(schedules, today.addDays(1)));
     }
 };
-
-Q_DECLARE_METATYPE(testing::CannedReply)
 
 QTEST_GUILESS_MAIN(TestDownload)
 #include "tst_download.moc"

@@ -235,7 +235,7 @@ void TestRecordTests::sortOrder()
     QStringList lines = {"b", "B", "a", "A", "ab", "Radio", "radio"};
     query::sortLines(lines);
     QCOMPARE(lines, (QStringList{"A", "a", "ab", "B", "b", "Radio", "radio"}));
-    QCOMPARE(query::sortedInsertIndex(lines, "a"), 2);
+    QCOMPARE(testing::sortedInsertIndex(lines, "a"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestRecordTests)

@@ -1,10 +1,13 @@
 #include "TestSupport.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTime>
 
+#include "query/SortOrder.h"
 #include "store/Cp1252.h"
 #include "store/OleDate.h"
 
@@ -90,6 +93,11 @@ QString shownCaption(const QString& caption)
     QString shown = caption;
     static const QRegularExpression mnemonic(QStringLiteral("&(.)"));
     return shown.replace(mnemonic, QStringLiteral("\\1"));
+}
+
+qsizetype sortedInsertIndex(const QStringList& lines, const QString& text)
+{
+    return std::upper_bound(lines.begin(), lines.end(), text, query::listLess) - lines.begin();
 }
 
 } // namespace testing

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "store/ScheduleRecord.h"
 
@@ -17,7 +18,7 @@ store::ScheduleRecord makeRecord(const QString& station, quint8 langue, QDate fr
                                  const QString& zone = QString());
 
 // Every weekday.
-constexpr quint8 AllDays = 254;
+using store::AllDays;
 
 // Record n of a numbered set: station "Station n", frequency 1000 + n, valid
 // all of 2026, every day, 10:00 to 11:00.
@@ -40,5 +41,9 @@ QByteArray readBytes(const QString& path);
 // A button's or label's caption as shown: the mnemonic's "&" removed, "&&" shown
 // as one "&". Every test compares captions through this.
 QString shownCaption(const QString& caption);
+
+// The index at which `text` goes in a list sorted by query::sortLines (after
+// equal lines).
+qsizetype sortedInsertIndex(const QStringList& lines, const QString& text);
 
 } // namespace testing

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "AppFixture.h"
+#include "KelvoranConfig.h"
 #include "ui/setup/frmAbout.h"
 
 using namespace testing;

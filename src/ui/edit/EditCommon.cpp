@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "query/EntryChecks.h"
+#include "store/ScheduleRecord.h"
 #include "ui/common/PromptService.h"
 
 namespace ui {
@@ -12,12 +13,11 @@ std::array<QPushButton*, 7> makeDayToggles(QWidget* parent)
     static constexpr std::array<const char*, 7> Names{"ChkDimanche", "ChkLundi", "ChkMardi",
                                                       "ChkMercredi", "ChkJeudi", "ChkVendredi",
                                                       "ChkSamedi"};
-    static constexpr std::array<const char*, 7> Letters{"S", "M", "T", "W", "T", "F", "S"};
     static constexpr std::array<const char*, 7> DayNames{
         "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     std::array<QPushButton*, 7> toggles{};
     for (std::size_t day = 0; day < toggles.size(); ++day) {
-        auto* toggle = new QPushButton(QString::fromLatin1(Letters[day]), parent);
+        auto* toggle = new QPushButton(QString(QLatin1Char(store::DayLetters[day])), parent);
         toggle->setObjectName(QString::fromLatin1(Names[day]));
         toggle->setAccessibleName(QString::fromLatin1(DayNames[day]));
         toggle->setCheckable(true);
@@ -33,7 +33,7 @@ int daysMaskOf(const std::array<QPushButton*, 7>& toggles)
     int mask = 0;
     for (std::size_t day = 0; day < toggles.size(); ++day) {
         if (toggles[day]->isChecked())
-            mask += 2 << day;
+            mask += store::dayBit(static_cast<int>(day) + 1);
     }
     return mask;
 }

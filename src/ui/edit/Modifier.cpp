@@ -9,6 +9,7 @@
 
 #include "query/EntryChecks.h"
 #include "store/Regional.h"
+#include "store/ScheduleRecord.h"
 #include "store/ScheduleStore.h"
 #include "store/TextForms.h"
 #include "ui/common/ListHelpers.h"
@@ -160,7 +161,7 @@ void Modifier::Form_Load()
     Freq->setText(store::frequencyText(m_record.Freq));
     Zone->setText(store::cutAtDoubleSpace(m_record.Zone));
     for (std::size_t day = 0; day < m_days.size(); ++day)
-        m_days[day]->setChecked((m_record.Days & (2 << day)) != 0);
+        m_days[day]->setChecked((m_record.Days & store::dayBit(static_cast<int>(day) + 1)) != 0);
     ProgName->setText(store::cutAtDoubleSpace(m_record.ProgName));
 }
 

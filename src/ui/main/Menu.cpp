@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "download/ScheduleUpdate.h"
+#include "query/EntryChecks.h"
 #include "query/Listings.h"
 #include "store/Clock.h"
 #include "store/OleDate.h"
@@ -45,9 +46,6 @@
 namespace ui {
 
 namespace {
-
-// What a time box holding no time of day shows.
-const QString NoTime = QStringLiteral("#####");
 
 // The local .csv file among dropped data, or an empty text.
 QString droppedScheduleFile(const QMimeData* data)
@@ -391,7 +389,7 @@ void Menu::Verifier_Click()
 
     const std::optional<query::OnAirQuery> onAir = onAirQuery();
     if (!onAir) {
-        Heure->setText(NoTime);
+        Heure->setText(query::NumberMarker); // no time of day
         return;
     }
     // The distinct full station texts of the records on the air, in list order.

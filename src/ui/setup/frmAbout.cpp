@@ -15,15 +15,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "KelvoranConfig.h"
 #include "download/ScheduleUpdate.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/PromptService.h"
 #include "ui/setup/frmSetUTC.h"
-
-#ifndef KELVORAN_WEB_PAGE
-#define KELVORAN_WEB_PAGE ""
-#endif
 
 namespace ui {
 
