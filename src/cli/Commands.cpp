@@ -53,6 +53,15 @@ int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
     return ExitDataFile;
 }
 
+int readFailure(CliContext& context, const store::ScheduleStore& scheduleStore)
+{
+    const store::Result<>& read = scheduleStore.readStatus();
+    if (read)
+        return ExitOk;
+    context.err << "kelvoran-cli: " << read.message() << Qt::endl;
+    return ExitDataFile;
+}
+
 int lockRefused(CliContext& context, const store::Result<>& locked)
 {
     context.err << "kelvoran-cli: " << locked.message();

@@ -92,6 +92,10 @@ int badArguments(CliContext& context, const QString& message);
 int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
               store::ScheduleStore::Mode mode);
 
+// ExitDataFile, with the reason on stderr, when the store's last read failed
+// (a list from that scan is incomplete and is not printed); else ExitOk.
+int readFailure(CliContext& context, const store::ScheduleStore& scheduleStore);
+
 // A writer lock that was refused: the reason on stderr; ExitBusy when another
 // program holds it, ExitDataFile when the lock file cannot be made.
 int lockRefused(CliContext& context, const store::Result<>& locked);

@@ -37,17 +37,6 @@ int startReading(CliContext& context, Arguments& arguments, store::ScheduleStore
     return openStore(context, scheduleStore, store::ScheduleStore::Mode::ReadOnly);
 }
 
-// ExitDataFile, with the reason on stderr, when the last scan could not read
-// the whole data file (its list is incomplete and is not printed); else ExitOk.
-int readFailure(CliContext& context, const store::ScheduleStore& scheduleStore)
-{
-    const store::Result<>& read = scheduleStore.readStatus();
-    if (read)
-        return ExitOk;
-    context.err << "kelvoran-cli: " << read.message() << Qt::endl;
-    return ExitDataFile;
-}
-
 // Prints {key: array} or the text lines of a scan that read the whole file.
 int printResult(CliContext& context, const store::ScheduleStore& scheduleStore, const QString& key,
                 const QJsonArray& array, const QStringList& lines)

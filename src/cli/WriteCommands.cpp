@@ -274,7 +274,9 @@ int runRecordUpdate(CliContext& context, Arguments& arguments)
     const std::optional<qint32> recordNo = recordNumber(context, *numberText, schedules, exitCode);
     if (!recordNo)
         return exitCode;
-    schedules.readRecord(*recordNo);
+    (void)schedules.readRecord(*recordNo); // a whole record: its number was checked
+    if (const int failed = readFailure(context, schedules))
+        return failed;
     const auto updated = query::applyUpdate(schedules.currentRecord(), edits, context.regional);
     if (!updated) {
         const query::Refusal& refusal = updated.error();

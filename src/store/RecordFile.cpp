@@ -223,11 +223,18 @@ Result<> RecordFile::scanBlocks(
     return Result<>::success();
 }
 
-bool RecordFile::read(qint32 recordNo, char* bytes)
+Result<bool> RecordFile::read(qint32 recordNo, char* bytes)
 {
-    return recordNo >= 1 && m_file.isOpen() &&
-           m_file.seek((static_cast<qint64>(recordNo) - 1) * RecordSize) &&
-           m_file.read(bytes, RecordSize) == RecordSize;
+    if (recordNo < 1 || recordNo > recordCount() || !m_file.isOpen())
+        return false;
+    if (step(WriteStep::RecordRead) == StepAction::Fail)
+        return failed(cannotRead(), m_path, QStringLiteral("input/output error")).error();
+    if (!m_file.seek((static_cast<qint64>(recordNo) - 1) * RecordSize))
+        return fileError(cannotRead(), m_file).error();
+    const qint64 got = m_file.read(bytes, RecordSize);
+    if (got < 0)
+        return fileError(cannotRead(), m_file).error();
+    return got == RecordSize; // short: the file got shorter meanwhile
 }
 
 // ---- Writing --------------------------------------------------------------------

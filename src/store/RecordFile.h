@@ -70,9 +70,9 @@ public:
     Result<>
     scanBlocks(const std::function<void(const char* block, qint32 firstNo, qint32 count)>& examine);
 
-    // Reads record n into `bytes` (RecordSize of them); false when there is no
-    // whole record n or it cannot be read.
-    bool read(qint32 recordNo, char* bytes);
+    // Reads record n into `bytes` (RecordSize of them): true when it was read
+    // whole, false when there is no whole record n, an error when the read failed.
+    Result<bool> read(qint32 recordNo, char* bytes);
 
     // Writes `bytes` (whole records) after the last whole record in one write,
     // then flushes; a write that cannot be made durable is taken back.

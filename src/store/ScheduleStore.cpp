@@ -45,7 +45,9 @@ Result<> ScheduleStore::scanRecords(const std::function<void(const ScheduleRecor
 bool ScheduleStore::readRecord(qint32 recordNo)
 {
     char bytes[ScheduleRecord::Size];
-    m_endOfFile = !m_file.read(recordNo, bytes);
+    const Result<bool> read = m_file.read(recordNo, bytes);
+    m_readStatus = read ? Result<>::success() : Result<>(read.error());
+    m_endOfFile = !read || !*read;
     if (!m_endOfFile)
         m_currentRecord = ScheduleRecord::fromBytes(bytes);
     return m_endOfFile;

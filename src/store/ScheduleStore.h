@@ -62,13 +62,14 @@ public:
     // buffer with its number in currentRecordNo() before `examine` sees it.
     // Afterwards currentRecordNo() is the count plus 1 and endOfFile() is set.
     // A read error ends the scan early; the outcome tells it, and so does
-    // readStatus() until the next scan.
+    // readStatus() until the next read.
     Result<> scanRecords(const std::function<void(const ScheduleRecord&)>& examine);
-    // The read error of the last scan, or success: a list built from that scan
-    // is incomplete.
+    // The read error of the last scan or record read, or success: a list built
+    // from a failed scan is incomplete, a record from a failed read is not there.
     const Result<>& readStatus() const { return m_readStatus; }
 
-    // Reads record n into the record buffer; returns the end-of-file flag.
+    // Reads record n into the record buffer; returns the end-of-file flag, set
+    // too when the read failed: readStatus() tells that apart.
     bool readRecord(qint32 recordNo);
     // Writes the record buffer as record n, which keeps its place: over an
     // existing record through a rewrite of the file (a write in place could be

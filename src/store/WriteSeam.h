@@ -15,6 +15,7 @@ enum class WriteStep
     Rename,      // before "~KV.tmp" replaces the data file
     FolderFlush, // after the rename, before the folder is flushed
     ScanRead,    // before each block of a scan is read (Fail: a read error)
+    RecordRead,  // before one record is read by its number (Fail: a read error)
 };
 
 // What the seam tells the operation to do at a step.

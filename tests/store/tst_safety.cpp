@@ -384,6 +384,26 @@ private Q_SLOTS:
         QVERIFY(store.scanRecords([](const ScheduleRecord&) {}));
         QVERIFY(store.readStatus());
     }
+
+    void recordReadReportsItsReadError()
+    {
+        testing::writeDataFile(folder(), numberedRecords(3));
+        ScheduleStore store(folder());
+        QVERIFY(store.open(ScheduleStore::Mode::ReadOnly));
+        store.setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
+            return step == store::WriteStep::RecordRead ? store::StepAction::Fail
+                                                        : store::StepAction::Continue;
+        }));
+        QVERIFY(store.readRecord(2)); // nothing read: the end-of-file flag is set
+        QVERIFY(!store.readStatus());
+        QVERIFY(store.readStatus().message().contains(u"Cannot read the data file"));
+        QVERIFY(store.readRecord(4)); // past the end: no read, no error
+        QVERIFY(store.readStatus());
+        store.setWriteSeam(nullptr);
+        QVERIFY(!store.readRecord(2));
+        QVERIFY(store.readStatus());
+        QCOMPARE(store.currentRecord().Freq, numbered(2).Freq);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSafety)

@@ -148,6 +148,8 @@ void Modifier::Form_Load()
     schedules.setCurrentRecordNo(m_recordNo);
     const bool endOfFile = schedules.readRecord(m_recordNo);
     m_loaded = m_recordNo >= 1 && !endOfFile;
+    if (const store::Result<>& read = schedules.readStatus(); !read)
+        m_services.prompt.show(this, QString(), read.message(), PromptService::Icon::Critical);
     if (!m_loaded)
         return;
     m_record = schedules.currentRecord();
