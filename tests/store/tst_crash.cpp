@@ -165,5 +165,5 @@ void TestCrash::stoppedWriteKeepsEveryRecord()
     QCOMPARE(numbersIn(testing::readDataFile(dir.path())).last(), 50);
 }
 
-QTEST_GUILESS_MAIN(TestCrash)
+QTEST_APPLESS_MAIN(TestCrash)
 #include "tst_crash.moc"
