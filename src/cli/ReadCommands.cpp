@@ -68,16 +68,13 @@ std::optional<QDate> dateOption(CliContext& context, Arguments& arguments)
 // time when no offset is stored.
 QTime defaultUtcTime(const CliContext& context)
 {
-    const QString setting = context.utcSetting.read();
     const std::optional<qint16> offset =
-        setting == store::UtcSetting::NotSet ? std::nullopt : context.regional.readInt16(setting);
+        store::storedUtcOffset(context.utcSetting, context.regional);
     if (!offset) {
         const QTime utc = context.clock.utcTimeOfDay();
         return QTime(utc.hour(), utc.minute());
     }
-    const QTime local = context.clock.timeOfDay();
-    const int hour = ((local.hour() + *offset) % 24 + 24) % 24;
-    return QTime(hour, local.minute());
+    return store::utcTimeOfDay(context.clock.timeOfDay(), *offset);
 }
 
 } // namespace

@@ -2,9 +2,26 @@
 
 #include <QSettings>
 
+#include "Regional.h"
 #include "Settings.h"
 
 namespace store {
+
+std::optional<qint16> storedUtcOffset(const UtcSetting& setting, const Regional& regional)
+{
+    const QString text = setting.read();
+    if (text == UtcSetting::NotSet)
+        return std::nullopt;
+    return regional.readInt16(text);
+}
+
+QTime utcTimeOfDay(QTime local, int offset)
+{
+    int hour = (local.hour() + offset) % 24;
+    if (hour < 0)
+        hour += 24;
+    return QTime(hour, local.minute());
+}
 
 const QString UtcSetting::NotSet = QStringLiteral("99");
 const QString UtcSetting::AskedFor = QStringLiteral("TimeSet/AskedFor");

@@ -4,10 +4,24 @@
 #include <optional>
 
 #include <QString>
+#include <QTime>
 
 class QSettings;
 
 namespace store {
+
+class Regional;
+class UtcSetting;
+
+// The offset stored in `setting`, read by `regional` as a whole number of hours
+// to add to the local time to obtain UTC; none when "99" (not set) is stored,
+// or a text that is no number.
+std::optional<qint16> storedUtcOffset(const UtcSetting& setting, const Regional& regional);
+
+// The UTC time of day at the local time `local`, `offset` hours added and the
+// hour brought into 0..23; the minute kept, no seconds. 23:30 with 2 gives
+// 01:30, 00:30 with -1 gives 23:30.
+QTime utcTimeOfDay(QTime local, int offset);
 
 // The settings of the program, organisation and application "Kelvoran": the
 // UTC offset as text (group "TimeSet", key "UTC"; "99" means not set), and the

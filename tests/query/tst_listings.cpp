@@ -142,5 +142,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestListings)
+QTEST_APPLESS_MAIN(TestListings)
 #include "tst_listings.moc"

@@ -238,5 +238,5 @@ void TestRecordTests::sortOrder()
     QCOMPARE(testing::sortedInsertIndex(lines, "a"), 2);
 }
 
-QTEST_GUILESS_MAIN(TestRecordTests)
+QTEST_APPLESS_MAIN(TestRecordTests)
 #include "tst_recordfilters.moc"

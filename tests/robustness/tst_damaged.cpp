@@ -380,8 +380,11 @@ void TestDamaged::writesRefusedByTheFileSystem()
     const auto before = snapshot(dir.path());
     ScheduleStore schedules(dir.path());
     QVERIFY(schedules.open());
-    schedules.setWriteSeam(std::make_shared<store::StepHook>(
-        [](store::WriteStep) { return store::StepAction::Fail; }));
+    schedules.setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
+        // every write fails; reading back what the file holds does not
+        return step == store::WriteStep::RecordRead ? store::StepAction::Continue
+                                                    : store::StepAction::Fail;
+    }));
 
     store::Result<> outcome = store::Result<>::success();
     switch (operation) {

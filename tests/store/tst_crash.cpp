@@ -199,5 +199,5 @@ void TestCrash::seamIsAskedAtEachStepInOrder()
     QCOMPARE(seam->steps, QList<WriteStep>{WriteStep::ScanRead});
 }
 
-QTEST_GUILESS_MAIN(TestCrash)
+QTEST_APPLESS_MAIN(TestCrash)
 #include "tst_crash.moc"

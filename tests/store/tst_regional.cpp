@@ -282,5 +282,5 @@ void TestRegional::readDecimalKeepsFractions()
     QVERIFY(!french.readDecimal(u""));
 }
 
-QTEST_GUILESS_MAIN(TestRegional)
+QTEST_APPLESS_MAIN(TestRegional)
 #include "tst_regional.moc"

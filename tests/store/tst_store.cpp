@@ -303,5 +303,5 @@ void TestStore::leftoverTempIsRemovedAtOpen()
     QCOMPARE(store.recordCount(), 3);
 }
 
-QTEST_GUILESS_MAIN(TestStore)
+QTEST_APPLESS_MAIN(TestStore)
 #include "tst_store.moc"

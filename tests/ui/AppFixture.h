@@ -6,21 +6,22 @@
 
 #include "SearchFixture.h"
 #include "download/ScheduleUpdate.h"
-#include "store/Settings.h"
 
 namespace testing {
 
-// A program folder with its data file (not opened: the main window opens it),
-// a fixed clock, a pinned French locale, a settings file holding `setting`
-// (none when null) and a recording prompt. The clock's time zone agrees with
-// a stored offset, so that the start-up asks nothing about it.
-struct AppFixture
+// The window fixture for the main window and the set-up: the data file not
+// opened (the main window opens it), the clock at `localTime`, a pinned French
+// locale, a settings file holding `setting` (none when null) and the other
+// settings kept. The clock's time zone agrees with a stored offset, so that
+// the start-up asks nothing about it.
+struct AppFixture : WindowFixture
 {
     explicit AppFixture(const Records& records = {}, const QString& setting = QString(),
                         QTime localTime = QTime(8, 5))
-        : clock(Today, localTime)
+        : WindowFixture(records, {.locale = QLocale(QLocale::French, QLocale::France),
+                                  .localTime = localTime,
+                                  .userSettings = true})
     {
-        writeDataFile(dir.path(), records);
         if (!setting.isNull())
             settings.write(setting);
         if (const std::optional<qint16> offset = regional.readInt16(setting))
@@ -32,28 +33,6 @@ struct AppFixture
 
     // The main window will offer the download when no schedule is valid today.
     void askAboutSchedules() { keyed.setValue(eibi::setting::Declined, QString()); }
-    ~AppFixture() { closeAllWindows(); }
-
-    // Closes and deletes every window the test left open.
-    static void closeAllWindows()
-    {
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        for (QWidget* window : windows)
-            window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    QTemporaryDir dir;
-    store::ScheduleStore store{dir.path()};
-    store::WriterLock writerLock;
-    store::FixedClock clock;
-    store::Regional regional{QLocale(QLocale::French, QLocale::France)};
-    QString settingsFile = dir.filePath(QStringLiteral("settings.ini"));
-    store::QSettingsUtcSetting settings{settingsFile};
-    store::UserSettings keyed{settingsFile};
-    RecordingPrompt prompt;
-    ui::Services services{store,  writerLock, clock,   regional, settings,
-                          prompt, dir.path(), nullptr, &keyed};
 };
 
 // The open (visible) top-level window of this object name, or null.

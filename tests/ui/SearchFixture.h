@@ -1,57 +1,24 @@
 #pragma once
 
-#include <vector>
+#include <type_traits>
 
-#include <QDate>
 #include <QFontMetricsF>
-#include <QLocale>
-#include <QMetaType>
-#include <QTemporaryDir>
-#include <QTest>
 
-#include "store/Clock.h"
-#include "store/Regional.h"
-#include "store/ScheduleRecord.h"
-#include "store/ScheduleStore.h"
-#include "store/UtcSetting.h"
-#include "store/WriterLock.h"
-#include "support/RecordingPrompt.h"
-#include "support/TestSupport.h"
-#include "ui/common/Services.h"
-
-using Records = std::vector<store::ScheduleRecord>;
-Q_DECLARE_METATYPE(Records)
+#include "ui/support/WindowFixture.h"
 
 namespace testing {
 
-// Today for the search window tests: Thursday 12 March 2026.
-inline const QDate Today(2026, 3, 12);
-inline const QDate Yesterday = Today.addDays(-1);
-inline const QDate Tomorrow = Today.addDays(1);
-inline const QDate LongAgo(2020, 1, 1);
-inline const QDate FarAhead(2030, 12, 31);
-
-// A data folder holding `records`, opened as the one store, with a fixed clock,
-// a pinned British locale, a settings file and a recording prompt.
-struct SearchFixture
+// The window fixture for the search and editing windows: the data file opened
+// as the one store, the clock at 10:00, a pinned British locale, no other
+// settings kept.
+struct SearchFixture : WindowFixture
 {
     explicit SearchFixture(const Records& records)
+        : WindowFixture(records, {.locale = QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                  .localTime = QTime(10, 0),
+                                  .openStore = true})
     {
-        writeDataFile(dir.path(), records);
-        const store::Result<> opened = store.open();
-        if (!opened)
-            qFatal("cannot open the test data file: %s", qPrintable(opened.message()));
     }
-
-    QTemporaryDir dir;
-    store::ScheduleStore store{dir.path()};
-    store::WriterLock writerLock;
-    store::FixedClock clock{Today, QTime(10, 0)};
-    store::Regional regional{QLocale(QLocale::English, QLocale::UnitedKingdom)};
-    store::QSettingsUtcSetting setting{dir.filePath(QStringLiteral("settings.ini"))};
-    RecordingPrompt prompt;
-    ui::Services services{store,  writerLock, clock,   regional, setting,
-                          prompt, dir.path(), nullptr, nullptr};
 };
 
 // A record valid over a long period on every day, in French.
@@ -63,13 +30,21 @@ inline store::ScheduleRecord scheduled(const QString& station, qint16 freq, cons
     return makeRecord(station, 0, from, until, days, freq, start, end, programme);
 }
 
-// Finds a named child or fails the test.
+// The child of `window` of type T named `name`. A missing one fails the test
+// case with its name, and a stand-in belonging to no window is given so that
+// the case runs to its end without touching null; the next cases run as
+// usual. Where the case should stop at once, use FIND_CHILD.
 template <typename T> T* child(QObject* window, const QString& name)
 {
-    T* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("no child %s", qPrintable(name));
-    return found;
+    if (T* found = findNamed<T>(window, name))
+        return found;
+    const QString message = QStringLiteral("no child %1").arg(name);
+    if constexpr (std::is_default_constructible_v<T>) {
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+        return new T; // only a failing case makes one
+    } else {
+        qFatal("%s", qPrintable(message)); // no stand-in can be made
+    }
 }
 
 } // namespace testing

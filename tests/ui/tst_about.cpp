@@ -189,5 +189,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAbout)
+KELVORAN_WINDOW_TEST_MAIN(TestAbout)
 #include "tst_about.moc"

@@ -387,5 +387,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAddRecord)
+KELVORAN_WINDOW_TEST_MAIN(TestAddRecord)
 #include "tst_addrecord.moc"

@@ -359,5 +359,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChgRecord)
+KELVORAN_WINDOW_TEST_MAIN(TestChgRecord)
 #include "tst_chgrecord.moc"

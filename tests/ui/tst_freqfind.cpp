@@ -32,7 +32,7 @@ private:
         // The zone column holds the programme's name in these fixtures.
         QStringList zones;
         const QStringList lines =
-            ui::listLines(child<QListWidget>(&window, QStringLiteral("StationBox")));
+            testing::listLines(child<QListWidget>(&window, QStringLiteral("StationBox")));
         for (const QString& line : lines)
             zones.append(line.mid(78).trimmed());
         return zones;
@@ -165,7 +165,7 @@ private Q_SLOTS:
             beta + " at 18:30 - 19:00 SMTWT-- " + QStringLiteral("Europe").leftJustified(32),
         };
         auto* list = child<QListWidget>(&window, QStringLiteral("StationBox"));
-        QCOMPARE(ui::listLines(list), expected);
+        QCOMPARE(testing::listLines(list), expected);
         QCOMPARE(list->item(0)->text().size(), 110);
         QVERIFY(list->item(0)->isSelected());
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
         auto* box = child<QLineEdit>(&window, QStringLiteral("FreqBox"));
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Enter);
-        QCOMPARE(ui::listLines(list), expected);
+        QCOMPARE(testing::listLines(list), expected);
         QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
 
         // Esc does not close the window: it has no cancel button.
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY2(pitch.isEmpty(), qPrintable(pitch));
         const QFontMetrics metrics(list->font());
         QList<int> columns;
-        for (const QString& line : ui::listLines(list))
+        for (const QString& line : testing::listLines(list))
             columns.append(
                 metrics.horizontalAdvance(line.left(line.indexOf(QStringLiteral(" at ")))));
         QCOMPARE(columns.front(), columns.back());
@@ -227,5 +227,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFreqFind)
+KELVORAN_WINDOW_TEST_MAIN(TestFreqFind)
 #include "tst_freqfind.moc"

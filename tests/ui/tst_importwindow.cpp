@@ -70,7 +70,7 @@ private Q_SLOTS:
     {
         ImportFixture fixture;
         QVERIFY(fixture.store.open());
-        ui::ImportWindow window(fixture.services, nullptr, {});
+        ui::ImportWindow window(fixture.services, nullptr);
         QCOMPARE(window.windowTitle(), QStringLiteral("Import schedules"));
         const auto* download = child<QRadioButton>(&window, QStringLiteral("optDownload"));
         QCOMPARE(testing::shownCaption(download->text()),
@@ -102,7 +102,8 @@ private Q_SLOTS:
         ImportFixture fixture({ended(QStringLiteral("Old Radio")), ended(QStringLiteral("Gone"))});
         QVERIFY(fixture.store.open());
         int imports = 0;
-        auto* window = new ui::ImportWindow(fixture.services, nullptr, [&imports] { ++imports; });
+        auto* window = new ui::ImportWindow(fixture.services, nullptr);
+        QObject::connect(window, &ui::ImportWindow::imported, [&imports] { ++imports; });
         window->show();
         child<QCheckBox>(window, QStringLiteral("chkRemove"))->setChecked(true);
         window->startDownload();
@@ -137,7 +138,7 @@ private Q_SLOTS:
         ImportFixture fixture({ended(QStringLiteral("Old Radio"))});
         QVERIFY(fixture.store.open());
         fixture.prompt.answers.push_back(ui::PromptService::Answer::Cancel);
-        ui::ImportWindow window(fixture.services, nullptr, {});
+        ui::ImportWindow window(fixture.services, nullptr);
         child<QCheckBox>(&window, QStringLiteral("chkRemove"))->setChecked(true);
         window.chooseFile(ExcerptPath);
         window.Start_Click();
@@ -153,7 +154,7 @@ private Q_SLOTS:
         ImportFixture fixture;
         fixture.server.serve("/dx/sked-b25.csv", {404});
         QVERIFY(fixture.store.open());
-        ui::ImportWindow window(fixture.services, nullptr, {});
+        ui::ImportWindow window(fixture.services, nullptr);
         window.startDownload();
         QTRY_VERIFY(!running(&window));
         const QString message =
@@ -171,7 +172,7 @@ private Q_SLOTS:
         ImportFixture fixture;
         fixture.server.serve("/dx/sked-b25.csv", {200, readBytes(ExcerptPath), {}, true});
         QVERIFY(fixture.store.open());
-        ui::ImportWindow window(fixture.services, nullptr, {});
+        ui::ImportWindow window(fixture.services, nullptr);
         window.startDownload();
         QTRY_VERIFY(!summary(&window).isNull());
         QTest::qWait(50);
@@ -283,5 +284,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestImportWindow)
+KELVORAN_WINDOW_TEST_MAIN(TestImportWindow)
 #include "tst_importwindow.moc"

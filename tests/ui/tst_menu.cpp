@@ -149,7 +149,8 @@ private Q_SLOTS:
         if (!setUp) {
             QCOMPARE(menu->utcOffset(), 2);
             QCOMPARE(child<QComboBox>(menu, QStringLiteral("Langue"))->currentIndex(), 0);
-            QCOMPARE(ui::listLines(stations(menu)), stationLines({QStringLiteral("Radio Alpha")}));
+            QCOMPARE(testing::listLines(stations(menu)),
+                     stationLines({QStringLiteral("Radio Alpha")}));
             QCOMPARE(stations(menu)->currentRow(), 0);
             QCOMPARE(frequencies(menu)->count(), 1);
         }
@@ -308,12 +309,12 @@ private Q_SLOTS:
             QStringLiteral("0"), QTime(8, 30));
         QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
         QVERIFY(menu);
-        QCOMPARE(ui::listLines(stations(menu)), stationLines({QStringLiteral("Morning")}));
+        QCOMPARE(testing::listLines(stations(menu)), stationLines({QStringLiteral("Morning")}));
 
         typeTime(menu, QStringLiteral("20:15"));
         QTest::keyClick(timeBox(menu), Qt::Key_Return);
 
-        QCOMPARE(ui::listLines(stations(menu)), stationLines({QStringLiteral("Evening")}));
+        QCOMPARE(testing::listLines(stations(menu)), stationLines({QStringLiteral("Evening")}));
         QVERIFY(menu->isVisible());
     }
 
@@ -329,16 +330,18 @@ private Q_SLOTS:
         auto* langue = child<QComboBox>(menu, QStringLiteral("Langue"));
         const QStringList both =
             stationLines({QStringLiteral("Radio France"), QStringLiteral("Radio London")});
-        QCOMPARE(ui::listLines(stations(menu)), both);
+        QCOMPARE(testing::listLines(stations(menu)), both);
 
         // A key in the language box moves the choice and runs the filter.
         langue->setFocus();
         QTest::keyClick(langue, Qt::Key_Down);
         QCOMPARE(langue->currentIndex(), 1);
-        QCOMPARE(ui::listLines(stations(menu)), stationLines({QStringLiteral("Radio France")}));
+        QCOMPARE(testing::listLines(stations(menu)),
+                 stationLines({QStringLiteral("Radio France")}));
         QTest::keyClick(langue, Qt::Key_Down);
         QCOMPARE(langue->currentIndex(), 2);
-        QCOMPARE(ui::listLines(stations(menu)), stationLines({QStringLiteral("Radio London")}));
+        QCOMPARE(testing::listLines(stations(menu)),
+                 stationLines({QStringLiteral("Radio London")}));
 
         // A choice made with the mouse in the drop-down list changes nothing yet.
         langue->showPopup();
@@ -348,11 +351,12 @@ private Q_SLOTS:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, toutes.center());
         QTRY_VERIFY(!view->isVisible());
         QCOMPARE(langue->currentIndex(), 0);
-        QCOMPARE(ui::listLines(stations(menu)), stationLines({QStringLiteral("Radio London")}));
+        QCOMPARE(testing::listLines(stations(menu)),
+                 stationLines({QStringLiteral("Radio London")}));
 
         // ... until "Show broadcasting stations" is pressed.
         clickVerifier(menu);
-        QCOMPARE(ui::listLines(stations(menu)), both);
+        QCOMPARE(testing::listLines(stations(menu)), both);
     }
 
     // A data file that cannot be read through: the lists stay empty (a part
@@ -407,7 +411,7 @@ private Q_SLOTS:
         // Texts that differ only in case are two stations.
         QCOMPARE(stations(menu)->count(), 2);
         QCOMPARE(stations(menu)->currentItem()->text(), stationLine(QStringLiteral("Radio Alpha")));
-        const QStringList lines = ui::listLines(frequencies(menu));
+        const QStringList lines = testing::listLines(frequencies(menu));
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].startsWith(QStringLiteral("Africa")), qPrintable(lines[0]));
         QVERIFY2(lines[1].startsWith(QStringLiteral("Europe")), qPrintable(lines[1]));
@@ -572,5 +576,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMenu)
+KELVORAN_WINDOW_TEST_MAIN(TestMenu)
 #include "tst_menu.moc"

@@ -48,8 +48,8 @@ private:
 
     void openOn(qint32 recordNo)
     {
-        m_window = new ui::Modifier(m_fixture->services, recordNo, m_listWindow.get(),
-                                    [this] { ++m_rebuilds; });
+        m_window = new ui::Modifier(m_fixture->services, recordNo, m_listWindow.get());
+        QObject::connect(m_window, &ui::Modifier::saved, [this] { ++m_rebuilds; });
         QVERIFY(showActive(m_window));
     }
 
@@ -264,5 +264,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestModifier)
+KELVORAN_WINDOW_TEST_MAIN(TestModifier)
 #include "tst_modifier.moc"

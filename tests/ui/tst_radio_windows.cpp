@@ -17,7 +17,6 @@
 #include "AppFixture.h"
 #include "radio/RadioSettings.h"
 #include "support/RigDaemon.h"
-#include "ui/common/ListHelpers.h"
 #include "ui/edit/ChgRecord.h"
 #include "ui/main/Menu.h"
 #include "ui/radio/RadioTuning.h"
@@ -405,8 +404,8 @@ private Q_SLOTS:
 
         QCOMPARE(m_daemon.ask("F 9410200").value(0), QStringLiteral("RPRT 0"));
         QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("9410"), 2000);
-        QCOMPARE(ui::listLines(list).size(), 1);
-        QVERIFY(ui::listLines(list).first().contains(QStringLiteral("Radio Alpha")));
+        QCOMPARE(testing::listLines(list).size(), 1);
+        QVERIFY(testing::listLines(list).first().contains(QStringLiteral("Radio Alpha")));
 
         // The box and "Find" stay usable while following.
         box->setText(QStringLiteral("11700"));
@@ -459,10 +458,11 @@ private Q_SLOTS:
         FakeRig fake; // silent
         setRadio(true, fake.endpoint());
         QVERIFY(m_fixture->store.open());
-        auto* window = new ui::FreqFind(m_fixture->services);
+        // Deleted once closed, as every window.
+        QPointer<ui::FreqFind> window = new ui::FreqFind(m_fixture->services);
         window->show();
-        auto* follow = child<QCheckBox>(window, QStringLiteral("FollowRadio"));
-        auto* status = child<QLabel>(window, QStringLiteral("RadioStatus"));
+        FIND_CHILD(follow, QCheckBox, window, QStringLiteral("FollowRadio"));
+        FIND_CHILD(status, QLabel, window, QStringLiteral("RadioStatus"));
         follow->click();
         QTRY_COMPARE(status->text(), QStringLiteral("the radio at %1 did not answer within 0.3 s")
                                          .arg(fake.endpoint().text()));
@@ -476,5 +476,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRadioWindows)
+KELVORAN_WINDOW_TEST_MAIN(TestRadioWindows)
 #include "tst_radio_windows.moc"

@@ -595,5 +595,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSetUp)
+KELVORAN_WINDOW_TEST_MAIN(TestSetUp)
 #include "tst_setup.moc"

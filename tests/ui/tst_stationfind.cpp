@@ -61,7 +61,7 @@ private:
     static QStringList programmesListed(ui::StationFind& window)
     {
         QStringList programmes;
-        for (const QString& line : ui::listLines(hourList(window)))
+        for (const QString& line : testing::listLines(hourList(window)))
             programmes.append(line.mid(32).trimmed());
         return programmes;
     }
@@ -349,7 +349,7 @@ private Q_SLOTS:
             "08:00 - 08:45 SMTWTFS  9999 kHz " + QStringLiteral("News").leftJustified(52),
             "08:30 - 09:00 SMTWT-- 15400 kHz " + QStringLiteral("Journal").leftJustified(52),
         };
-        QCOMPARE(ui::listLines(hourList(window)), expected);
+        QCOMPARE(testing::listLines(hourList(window)), expected);
         QCOMPARE(expected[0].size(), 84);
     }
 
@@ -438,5 +438,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStationFind)
+KELVORAN_WINDOW_TEST_MAIN(TestStationFind)
 #include "tst_stationfind.moc"

@@ -95,13 +95,4 @@ QFont fixedPitchFont()
     return chosen;
 }
 
-QStringList listLines(const QListWidget* list)
-{
-    QStringList lines;
-    lines.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text());
-    return lines;
-}
-
 } // namespace ui

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class QAbstractItemView;
-class QListWidget;
 
 namespace ui {
 
@@ -29,8 +28,5 @@ QString unequalAdvances(const QFont& font);
 // a padded field ask for no horizontal scroll bar for blanks alone. The lines
 // keep their text.
 void hideTrailingBlanks(QAbstractItemView* list);
-
-// All lines of a list, top to bottom.
-QStringList listLines(const QListWidget* list);
 
 } // namespace ui

@@ -13,6 +13,7 @@ ProgramWindow::ProgramWindow(const QString& name, const QString& caption, Escape
     setObjectName(name);
     setWindowTitle(caption);
     setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
 }
 
 void ProgramWindow::keyPressEvent(QKeyEvent* event)

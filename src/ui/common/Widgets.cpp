@@ -16,6 +16,22 @@ QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent,
     return label;
 }
 
+QLabel* makeValueLabel(const QString& name, const QString& accessibleName,
+                       Qt::TextInteractionFlags interaction, QWidget* parent)
+{
+    QLabel* label = makeLabel(name, QString(), parent);
+    label->setAutoFillBackground(true);
+    QPalette white = label->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(white);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setTextInteractionFlags(interaction);
+    label->setAccessibleName(accessibleName);
+    return label;
+}
+
 QLineEdit* makeBox(const QString& name, int maxLength, int width, QWidget* parent,
                    Qt::Alignment alignment)
 {

@@ -13,6 +13,12 @@ namespace ui {
 QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
+// A label that shows a value (no caption): black on white in a sunken panel,
+// named `accessibleName` for a screen reader; `interaction` says whether its
+// text can be selected.
+QLabel* makeValueLabel(const QString& name, const QString& accessibleName,
+                       Qt::TextInteractionFlags interaction, QWidget* parent);
+
 // A text box with its object name, maximum length and width in pixels.
 QLineEdit* makeBox(const QString& name, int maxLength, int width, QWidget* parent,
                    Qt::Alignment alignment = Qt::AlignLeft);

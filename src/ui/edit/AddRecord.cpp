@@ -172,8 +172,8 @@ AddRecord::AddRecord(const Services& services, QWidget* opener, QWidget* parent)
     chain(Command2);
     chain(Command6);
 
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command2, &QPushButton::clicked, this, &AddRecord::Command2_Click);
+    connect(Command6, &QPushButton::clicked, this, &AddRecord::Command6_Click);
 
     Form_Load();
 }

@@ -89,15 +89,15 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     layout->addLayout(buttonRow);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(RadioName, &QComboBox::activated, this, [this] { RadioName_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(cmdImport, &QPushButton::clicked, this, [this] { openImport(); });
-    connect(mnuChange, &QAction::triggered, this, [this] { mnuChange_Click(); });
-    connect(mnuDelete, &QAction::triggered, this, [this] { mnuDelete_Click(); });
-    connect(mnuAdd, &QAction::triggered, this, [this] { mnuAdd_Click(); });
+    connect(RadioName, &QComboBox::activated, this, &ChgRecord::RadioName_Click);
+    connect(Command7, &QPushButton::clicked, this, &ChgRecord::Command7_Click);
+    connect(Command3, &QPushButton::clicked, this, &ChgRecord::Command3_Click);
+    connect(Command6, &QPushButton::clicked, this, &ChgRecord::Command6_Click);
+    connect(Command1, &QPushButton::clicked, this, &ChgRecord::Command1_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &ChgRecord::openImport);
+    connect(mnuChange, &QAction::triggered, this, &ChgRecord::mnuChange_Click);
+    connect(mnuDelete, &QAction::triggered, this, &ChgRecord::mnuDelete_Click);
+    connect(mnuAdd, &QAction::triggered, this, &ChgRecord::mnuAdd_Click);
     connect(mnuTune, &QAction::triggered, this, &ChgRecord::mnuTune_Click);
 
     Form_Load();
@@ -256,13 +256,12 @@ void ChgRecord::openModifier()
     if (!current)
         return;
     const qint32 recordNo = current->data(Qt::UserRole).toInt();
-    QPointer<ChgRecord> self(this);
-    auto* window = new Modifier(m_services, recordNo, this, [self] {
-        if (self) {
-            self->ListRecord->clear();
-            self->FillRecordList();
-        }
+    auto* window = new Modifier(m_services, recordNo, this);
+    connect(window, &Modifier::saved, this, [this] {
+        ListRecord->clear();
+        FillRecordList();
     });
+    m_modifier = window;
     markEditedLine(current);
     connect(window, &QDialog::finished, this, &ChgRecord::unmarkEditedLine);
     placeOffset(window, this);
@@ -293,6 +292,7 @@ void ChgRecord::openAddRecord()
 {
     setEnabled(false);
     auto* window = new AddRecord(m_services, this);
+    m_addRecord = window;
     placeOffset(window, this);
     window->show();
 }
@@ -300,11 +300,9 @@ void ChgRecord::openAddRecord()
 void ChgRecord::openImport()
 {
     setEnabled(false);
-    QPointer<ChgRecord> self(this);
-    auto* window = new ImportWindow(m_services, this, [self] {
-        if (self)
-            self->ReloadStations();
-    });
+    auto* window = new ImportWindow(m_services, this);
+    connect(window, &ImportWindow::imported, this, &ChgRecord::ReloadStations);
+    m_import = window;
     window->show();
 }
 

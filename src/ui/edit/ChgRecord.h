@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "ui/common/Services.h"
 #include "ui/edit/EditWindow.h"
 
@@ -33,6 +35,11 @@ public:
     // Builds the station box again (keeping the station shown when it is still
     // there) and the list: after an import.
     void ReloadStations();
+
+    // The add, update and import windows this one opened, while they exist.
+    QDialog* addRecordWindow() const { return m_addRecord; }
+    QDialog* modifierWindow() const { return m_modifier; }
+    QDialog* importWindow() const { return m_import; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +82,9 @@ private:
     QAction* mnuTune = nullptr;
     RadioTuning* m_radio = nullptr;
     int m_pointedRow = -1; // the line under the pointer at the last right press
+    QPointer<QDialog> m_addRecord;
+    QPointer<QDialog> m_modifier;
+    QPointer<QDialog> m_import;
 };
 
 } // namespace ui

@@ -6,10 +6,7 @@ EditWindow::EditWindow(const QString& name, const QString& caption, QWidget* ope
                        QWidget* parent)
     : ProgramWindow(name, caption, escape, parent), m_opener(opener)
 {
-    connect(this, &QDialog::finished, this, [this] {
-        Form_Unload();
-        deleteLater();
-    });
+    connect(this, &QDialog::finished, this, &EditWindow::Form_Unload);
 }
 
 void EditWindow::Form_Unload()

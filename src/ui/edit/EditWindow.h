@@ -6,9 +6,9 @@
 
 namespace ui {
 
-// A window of the editing chain, gone after its unload. Every way of closing
-// it (the close box, a cancel button, Esc where there is one) runs Form_Unload
-// once, which enables the window that opened it.
+// A window of the editing chain. Every way of closing it (the close box, a
+// cancel button, Esc where there is one) runs Form_Unload once, which enables
+// the window that opened it; then it is gone, as every program window.
 class EditWindow : public ProgramWindow
 {
 protected:

@@ -18,26 +18,17 @@
 
 namespace ui {
 
-Modifier::Modifier(const Services& services, qint32 recordNo, QWidget* listWindow,
-                   std::function<void()> rebuildList, QWidget* parent)
+Modifier::Modifier(const Services& services, qint32 recordNo, QWidget* listWindow, QWidget* parent)
     : EditWindow(QStringLiteral("Modifier"), QStringLiteral("Update a schedule"), listWindow,
                  Escape::Closes, parent),
-      m_services(services), m_rebuildList(std::move(rebuildList)), m_recordNo(recordNo),
-      m_record(store::ScheduleRecord::blank())
+      m_services(services), m_recordNo(recordNo), m_record(store::ScheduleRecord::blank())
 {
 
     QLabel* Label1 =
         makeLabel(QStringLiteral("Label1"), QStringLiteral("Name of the station"), this);
-    StationRadio = makeLabel(QStringLiteral("StationRadio"), QString(), this);
-    StationRadio->setAutoFillBackground(true);
-    QPalette white = StationRadio->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    StationRadio->setPalette(white);
-    StationRadio->setFrameShape(QFrame::Panel);
-    StationRadio->setFrameShadow(QFrame::Sunken);
-    StationRadio->setTextInteractionFlags(Qt::NoTextInteraction);
-    StationRadio->setAccessibleName(QStringLiteral("Name of the station"));
+    StationRadio =
+        makeValueLabel(QStringLiteral("StationRadio"), QStringLiteral("Name of the station"),
+                       Qt::NoTextInteraction, this);
     auto* stationRow = new QHBoxLayout;
     stationRow->addWidget(Label1);
     stationRow->addWidget(StationRadio, 1);
@@ -133,8 +124,8 @@ Modifier::Modifier(const Services& services, qint32 recordNo, QWidget* listWindo
     layout->addLayout(buttonRow);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Enregistrer, &QPushButton::clicked, this, [this] { Enregistrer_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Enregistrer, &QPushButton::clicked, this, &Modifier::Enregistrer_Click);
+    connect(Command1, &QPushButton::clicked, this, &Modifier::Command1_Click);
 
     Form_Load();
 }
@@ -218,8 +209,7 @@ void Modifier::Enregistrer_Click()
                                store::cutAtDoubleSpace(updated->Station) +
                                QStringLiteral(" a été modifié avec succès."),
                            PromptService::Icon::Information);
-    if (m_rebuildList)
-        m_rebuildList();
+    Q_EMIT saved();
     close();
 }
 

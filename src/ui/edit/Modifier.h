@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 
 #include "store/ScheduleRecord.h"
 #include "ui/common/Services.h"
@@ -16,14 +15,20 @@ namespace ui {
 
 // "Update a schedule": one record in editable boxes, written back in place at its
 // own number. It disables the list window while it is open and enables it again
-// at every unload; a successful save rebuilds that list through `rebuildList`.
+// at every unload; after a successful save it signals `saved()`, before closing.
 class Modifier : public EditWindow
 {
+    Q_OBJECT
+
 public:
     Modifier(const Services& services, qint32 recordNo, QWidget* listWindow,
-             std::function<void()> rebuildList, QWidget* parent = nullptr);
+             QWidget* parent = nullptr);
 
     qint32 recordNo() const { return m_recordNo; }
+
+Q_SIGNALS:
+    // The record was written back: the list that shows it is out of date.
+    void saved();
 
 private:
     void Form_Load();
@@ -34,7 +39,6 @@ private:
     void markRefusedBoxes();
 
     Services m_services;
-    std::function<void()> m_rebuildList;
     // The record this window loaded and its number, kept from load to save
     // whatever other windows read through the shared buffer meanwhile.
     qint32 m_recordNo = 0;

@@ -22,12 +22,10 @@
 
 namespace ui {
 
-ImportWindow::ImportWindow(const Services& services, QWidget* opener,
-                           std::function<void()> imported, QWidget* parent)
+ImportWindow::ImportWindow(const Services& services, QWidget* opener, QWidget* parent)
     : EditWindow(QStringLiteral("ImportWindow"), QStringLiteral("Import schedules"), opener,
                  Escape::Ignored, parent),
-      m_services(services), m_imported(std::move(imported)),
-      m_season(eibi::Season::of(services.clock.today()))
+      m_services(services), m_season(eibi::Season::of(services.clock.today()))
 {
     const QUrl address = eibi::scheduleAddress(eibi::sourceSetting(m_services.settings), m_season);
 
@@ -93,10 +91,10 @@ ImportWindow::ImportWindow(const Services& services, QWidget* opener,
     lblAddress->setIndent(24);
     lblFile->setIndent(24);
 
-    connect(optFile, &QRadioButton::clicked, this, [this] { optFile_Click(); });
-    connect(cmdStart, &QPushButton::clicked, this, [this] { Start_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(optFile, &QRadioButton::clicked, this, &ImportWindow::optFile_Click);
+    connect(cmdStart, &QPushButton::clicked, this, &ImportWindow::Start_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &ImportWindow::Cancel_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &ImportWindow::close);
     connect(&m_download, &eibi::ScheduleDownload::progress, this,
             [this](qint64 received, qint64 total) {
                 // An unknown size shows a busy bar.
@@ -104,8 +102,7 @@ ImportWindow::ImportWindow(const Services& services, QWidget* opener,
                 if (total > 0)
                     Progress->setValue(static_cast<int>(received * 100 / total));
             });
-    connect(&m_download, &eibi::ScheduleDownload::finished, this,
-            [this](const QString& failure) { downloaded(failure); });
+    connect(&m_download, &eibi::ScheduleDownload::finished, this, &ImportWindow::downloaded);
 }
 
 void ImportWindow::chooseFile(const QString& path)
@@ -190,8 +187,8 @@ void ImportWindow::Start_Click()
     }
     // The season named in the file name, else today's.
     const eibi::Season season = eibi::Season::fromFileName(m_file).value_or(m_season);
-    imported(eibi::importInto(m_services.store, bytes, QDir::toNativeSeparators(m_file),
-                              options(season), false));
+    showImport(eibi::importInto(m_services.store, bytes, QDir::toNativeSeparators(m_file),
+                                options(season), false));
 }
 
 void ImportWindow::Cancel_Click()
@@ -210,25 +207,23 @@ void ImportWindow::downloaded(const QString& failure)
         return;
     }
     const QDateTime now(m_services.clock.today(), m_services.clock.timeOfDay());
-    imported(eibi::importDownloaded(m_services.store, m_services.settings, m_download.bytes(),
-                                    options(m_season), false, now));
+    showImport(eibi::importDownloaded(m_services.store, m_services.settings, m_download.bytes(),
+                                      options(m_season), false, now));
 }
 
-void ImportWindow::imported(const eibi::ImportRun& run)
+void ImportWindow::showImport(const eibi::ImportRun& run)
 {
     setRunning(false);
     if (!run) {
         report(run.error().message);
-        if (m_imported)
-            m_imported(); // a failed write may have changed what the windows show
+        Q_EMIT imported(); // a failed write may have changed what the windows show
         return;
     }
     Progress->setValue(100);
     Summary->setPlainText(run->lines().join(u'\n'));
     if (chkRemove->isChecked())
         removeExpired();
-    if (m_imported)
-        m_imported();
+    Q_EMIT imported();
 }
 
 void ImportWindow::removeExpired()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "download/ScheduleDownload.h"
 #include "import/EibiImport.h"
 #include "ui/common/Services.h"
@@ -19,12 +17,13 @@ namespace ui {
 // "Import schedules": the current EiBi season downloaded, or a schedule file
 // chosen, imported into the data file; then, when asked, the schedules that
 // ended before today removed. The opener is disabled by whoever opens it and
-// enabled again when this window unloads; `imported` runs after each import.
+// enabled again when this window unloads; it signals `imported()` after each import.
 class ImportWindow : public EditWindow
 {
+    Q_OBJECT
+
 public:
-    ImportWindow(const Services& services, QWidget* opener, std::function<void()> imported,
-                 QWidget* parent = nullptr);
+    ImportWindow(const Services& services, QWidget* opener, QWidget* parent = nullptr);
 
     // "Import a file..." chosen with this file.
     void chooseFile(const QString& path);
@@ -36,19 +35,22 @@ public:
     void Start_Click();
     void Cancel_Click();
 
+Q_SIGNALS:
+    // An import ended, well or not: what the windows show may have changed.
+    void imported();
+
 private:
     void optFile_Click();
     void downloaded(const QString& failure);
     // The end of an import: its summary, the removal of expired schedules when
-    // asked, the opener's reload.
-    void imported(const eibi::ImportRun& run);
+    // asked, then `imported()`.
+    void showImport(const eibi::ImportRun& run);
     void removeExpired();
     void setRunning(bool running);
     void report(const QString& failure);
     eibi::ImportOptions options(const eibi::Season& season) const;
 
     Services m_services;
-    std::function<void()> m_imported;
     eibi::Season m_season;
     QString m_file;
     eibi::ScheduleDownload m_download;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -113,16 +112,7 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     ListeRadios->setFixedSize(qMax(230, ListeRadios->fontMetrics().averageCharWidth() * 34), 170);
 
     Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("Program"), this);
-    Prog = makeLabel(QStringLiteral("Prog"), QString(), this);
-    Prog->setAutoFillBackground(true);
-    QPalette white = Prog->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    Prog->setPalette(white);
-    Prog->setFrameShape(QFrame::Panel);
-    Prog->setFrameShadow(QFrame::Sunken);
-    Prog->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Prog->setAccessibleName(Label5->text());
+    Prog = makeValueLabel(QStringLiteral("Prog"), Label5->text(), Qt::TextSelectableByMouse, this);
 
     Verifier =
         makeButton(QStringLiteral("Vérifier"), QStringLiteral("&Show broadcasting stations"), this);
@@ -175,13 +165,13 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     setTabOrder(Command3, Command4);
     setTabOrder(Command4, About);
 
-    connect(Verifier, &QPushButton::clicked, this, [this] { Verifier_Click(); });
-    connect(ListeRadios, &QListWidget::itemClicked, this, [this] { ListeRadios_Click(); });
-    connect(ListeRadios, &QListWidget::itemDoubleClicked, this, [this] { ListeRadios_DblClick(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(About, &QPushButton::clicked, this, [this] { About_Click(); });
+    connect(Verifier, &QPushButton::clicked, this, &Menu::Verifier_Click);
+    connect(ListeRadios, &QListWidget::itemClicked, this, &Menu::ListeRadios_Click);
+    connect(ListeRadios, &QListWidget::itemDoubleClicked, this, &Menu::ListeRadios_DblClick);
+    connect(Command1, &QPushButton::clicked, this, &Menu::Command1_Click);
+    connect(Command3, &QPushButton::clicked, this, &Menu::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Menu::Command4_Click);
+    connect(About, &QPushButton::clicked, this, &Menu::About_Click);
     // The key events of the list and of the language box; a language chosen
     // with the mouse has no handler.
     ListeRadios->installEventFilter(this);
@@ -196,7 +186,6 @@ Menu::~Menu() = default;
 QPointer<Menu> Menu::load(const ui::Services& services)
 {
     QPointer<Menu> menu = new Menu(services);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     if (!menu->Form_Load())
         return nullptr;
     menu->show();
@@ -205,11 +194,8 @@ QPointer<Menu> Menu::load(const ui::Services& services)
 
 bool Menu::Form_Load()
 {
-    const QString setting = m_services.utcSetting.read();
-    // "99", or a text that is no number, means that no offset is stored.
-    const std::optional<qint16> offset = setting == store::UtcSetting::NotSet
-                                             ? std::nullopt
-                                             : m_services.regional.readInt16(setting);
+    const std::optional<qint16> offset =
+        store::storedUtcOffset(m_services.utcSetting, m_services.regional);
     // Beside a portable copy, or where the set-up put it; an installed
     // program's first start has no folder before the set-up.
     const QString folder =
@@ -249,8 +235,8 @@ bool Menu::Form_Load()
 
 void Menu::startTime()
 {
-    const QTime now = m_services.clock.timeOfDay();
-    Heure->setText(startTimeText(now.hour(), now.minute(), m_utcOffset));
+    const QTime utc = store::utcTimeOfDay(m_services.clock.timeOfDay(), m_utcOffset);
+    Heure->setText(utc.toString(QStringLiteral("HH:mm")));
     Verifier_Click();
 }
 
@@ -338,11 +324,9 @@ void Menu::offerDownload()
 void Menu::openImport(const std::function<void(ImportWindow&)>& prepare)
 {
     setEnabled(false);
-    QPointer<Menu> self(this);
-    auto* window = new ImportWindow(m_services, this, [self] {
-        if (self)
-            self->Verifier_Click();
-    });
+    auto* window = new ImportWindow(m_services, this);
+    connect(window, &ImportWindow::imported, this, &Menu::Verifier_Click);
+    m_import = window;
     window->show();
     prepare(*window);
 }
@@ -360,16 +344,6 @@ void Menu::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     openImport([&file](ImportWindow& window) { window.chooseFile(file); });
-}
-
-QString Menu::startTimeText(int hour, int minute, int utcOffset)
-{
-    int utcHour = (hour + utcOffset) % 24;
-    if (utcHour < 0)
-        utcHour += 24;
-    return QStringLiteral("%1:%2")
-        .arg(utcHour, 2, 10, QLatin1Char('0'))
-        .arg(minute, 2, 10, QLatin1Char('0'));
 }
 
 std::optional<query::OnAirQuery> Menu::onAirQuery() const
@@ -477,14 +451,13 @@ bool Menu::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-template <typename Make>
-QDialog* Menu::showWindow(QPointer<QDialog>& slot, Placement placement, Make make)
+template <typename Window, typename Make>
+Window* Menu::showWindow(QPointer<Window>& slot, Placement placement, Make make)
 {
     if (!slot) {
         slot = make();
         if (!slot)
             return nullptr;
-        slot->setAttribute(Qt::WA_DeleteOnClose);
         if (placement == Placement::Offset) {
             placeOffset(slot, this);
         } else {
@@ -537,17 +510,22 @@ void Menu::Form_Unload()
         return;
     m_unloaded = true;
     m_services.store.close();
-    // The other windows, in this order; the set-up window stays.
-    static const QStringList others = {
-        QStringLiteral("AddRecord"),    QStringLiteral("ChgRecord"), QStringLiteral("FreqFind"),
-        QStringLiteral("frmAbout"),     QStringLiteral("Modifier"),  QStringLiteral("StationFind"),
-        QStringLiteral("ImportWindow"),
+    // The other windows, in this order; the set-up window stays. A closed
+    // window is deleted only later, so every pointer taken here stays good.
+    ChgRecord* list = m_chgRecord;
+    const QList<QDialog*> others = {
+        list ? list->addRecordWindow() : nullptr,
+        m_chgRecord,
+        m_freqFind,
+        m_about,
+        list ? list->modifierWindow() : nullptr,
+        m_stationFind,
+        list ? list->importWindow() : nullptr,
+        m_import,
     };
-    for (const QString& name : others) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window != this && window->objectName() == name && window->isVisible())
-                window->close();
-        }
+    for (QDialog* window : others) {
+        if (window && window->isVisible())
+            window->close();
     }
 }
 

@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace ui {
 
+class ChgRecord;
 class ImportWindow;
 class ReadErrorNotice;
 class RadioTuning;
@@ -45,9 +46,6 @@ public:
 
     // The UTC offset read at start-up.
     qint16 utcOffset() const { return m_utcOffset; }
-
-    // "HH:mm" of the local hour plus `utcOffset`, brought into 0..23, and the minute.
-    static QString startTimeText(int hour, int minute, int utcOffset);
 
     // Takes the offset stored since the start (by the set-up): the time box
     // from it, then the on-air filter. The data file stays open.
@@ -112,8 +110,8 @@ private:
     };
     // Shows the window kept in `slot`, brought forward when open, or else a
     // new one made by `make` and placed; null when none could be made.
-    template <typename Make>
-    QDialog* showWindow(QPointer<QDialog>& slot, Placement placement, Make make);
+    template <typename Window, typename Make>
+    Window* showWindow(QPointer<Window>& slot, Placement placement, Make make);
 
     ui::Services m_services;
     qint16 m_utcOffset = 0;
@@ -136,10 +134,12 @@ private:
     QPushButton* Command4 = nullptr;
     QPushButton* About = nullptr;
 
+    // The windows this one opened, while they exist.
     QPointer<QDialog> m_freqFind;
     QPointer<QDialog> m_stationFind;
-    QPointer<QDialog> m_chgRecord;
+    QPointer<ChgRecord> m_chgRecord;
     QPointer<QDialog> m_about;
+    QPointer<QDialog> m_import;
     ReadErrorNotice* m_readErrors = nullptr; // owned by the window
     RadioTuning* m_radio = nullptr;          // the frequency list tunes the radio
 };

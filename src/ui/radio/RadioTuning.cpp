@@ -99,7 +99,6 @@ void RadioTuning::openRadioWindow()
     if (!m_radioWindow) {
         // A child of the list's window, so that it goes with it.
         m_radioWindow = new RadioWindow(m_services, m_window);
-        m_radioWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_radioWindow->show();
     m_radioWindow->raise();

@@ -87,7 +87,7 @@ FreqFind::FreqFind(const ui::Services& services, QWidget* parent)
     setTabOrder(Find, StationBox);
     setTabOrder(StationBox, FollowRadio);
 
-    connect(Find, &QPushButton::clicked, this, [this] { Find_Click(); });
+    connect(Find, &QPushButton::clicked, this, &FreqFind::Find_Click);
     m_readErrors = new ReadErrorNotice(m_services.prompt, this);
     connect(FollowRadio, &QCheckBox::toggled, this, &FreqFind::FollowRadio_Click);
     connect(m_follower, &RadioFollower::moved, this, &FreqFind::radioMoved);

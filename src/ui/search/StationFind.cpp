@@ -158,10 +158,9 @@ StationFind::StationFind(const ui::Services& services, QWidget* parent)
     setTabOrder(previous, ListFreqq);
     setTabOrder(ListFreqq, Find);
 
-    connect(StationN, &QComboBox::activated, this, [this] { StationN_Click(); });
-    connect(m_hourGroup, &QButtonGroup::idClicked, this,
-            [this](int index) { PlageHoraire_Click(index); });
-    connect(Find, &QPushButton::clicked, this, [this] { Find_Click(); });
+    connect(StationN, &QComboBox::activated, this, &StationFind::StationN_Click);
+    connect(m_hourGroup, &QButtonGroup::idClicked, this, &StationFind::PlageHoraire_Click);
+    connect(Find, &QPushButton::clicked, this, &StationFind::Find_Click);
     m_radio = new RadioTuning(m_services, this);
     m_radio->attach(ListFreqq);
 

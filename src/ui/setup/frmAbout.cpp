@@ -133,9 +133,9 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
     layout->addSpacing(8);
     layout->addLayout(bottom);
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
-    connect(cmdSetUp, &QPushButton::clicked, this, [this] { cmdSetUp_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+    connect(cmdSetUp, &QPushButton::clicked, this, &frmAbout::cmdSetUp_Click);
 
     Form_Load();
 }

@@ -42,7 +42,6 @@ Menu* openMenu()
 frmSetUTC* frmSetUTC::open(const ui::Services& services)
 {
     auto* setUp = new frmSetUTC(services);
-    setUp->setAttribute(Qt::WA_DeleteOnClose);
     setUp->show();
     return setUp;
 }
@@ -107,7 +106,7 @@ frmSetUTC::frmSetUTC(const ui::Services& services, QWidget* parent)
     setTabOrder(txtUTC, txtPath);
     setTabOrder(txtPath, cmdOK);
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmSetUTC::cmdOK_Click);
 }
 
 void frmSetUTC::cmdOK_Click()
