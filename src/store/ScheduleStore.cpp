@@ -135,11 +135,22 @@ void ScheduleStore::reserveBlock(qint64 count)
 
 Outcome ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord&)>& examine)
 {
+    return scanRecordBytes([&](const char* bytes, qint32) {
+        m_currentRecord = ScheduleRecord::fromBytes(bytes);
+        examine(m_currentRecord);
+    });
+}
+
+// ---- The raw-byte scan ---------------------------------------------------------
+
+Outcome ScheduleStore::scanRecordBytes(const std::function<void(const char*, qint32)>& examine)
+{
     m_currentRecordNo = 0;
     Outcome outcome = Outcome::success();
     const qint64 count = recordCount();
     if (count > 0 && !m_file.seek(0))
         outcome = fileError(QStringLiteral("Cannot read the data file"), m_file);
+    const char* last = nullptr; // the last whole record read, in m_block
     if (count > 0 && outcome) {
         reserveBlock(count);
         qint64 done = 0;
@@ -150,9 +161,8 @@ Outcome ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord
                                    : m_file.read(m_block.data(), want);
             const qint64 whole = got < 0 ? 0 : got / RecordSize;
             for (qint64 i = 0; i < whole; ++i) {
-                ++m_currentRecordNo;
-                m_currentRecord = ScheduleRecord::fromBytes(m_block.data() + i * RecordSize);
-                examine(m_currentRecord);
+                last = m_block.data() + i * RecordSize;
+                examine(last, ++m_currentRecordNo);
             }
             done += whole;
             if (got != want) {
@@ -165,11 +175,15 @@ Outcome ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord
             }
         }
     }
+    if (last) // the record buffer ends as a record-by-record read leaves it
+        m_currentRecord = ScheduleRecord::fromBytes(last);
     ++m_currentRecordNo; // the read that found the end
     m_endOfFile = true;
     m_readStatus = outcome;
     return outcome;
 }
+
+// ---------------------------------------------------------------------------------
 
 bool ScheduleStore::readRecord(qint32 recordNo)
 {

@@ -103,6 +103,11 @@ public:
     // A read error ends the scan early; the outcome tells it, and so does
     // readStatus() until the next scan.
     Outcome scanRecords(const std::function<void(const ScheduleRecord&)>& examine);
+    // The same scan handing `examine` each record's 172 bytes (valid only during
+    // the call) and its number, so that a query decodes only the records it
+    // keeps. The record buffer afterwards holds the last record, as after
+    // scanRecords.
+    Outcome scanRecordBytes(const std::function<void(const char* bytes, qint32 recordNo)>& examine);
     // The read error of the last scan, or success: a list built from that scan
     // is incomplete.
     const Outcome& readStatus() const { return m_readStatus; }
