@@ -436,7 +436,9 @@ bool benchFile(int count, bool checkGoals)
         std::printf("  %-26s %10.2f %9.2f%s\n", measure.name, medians[i], ratio, note.constData());
     }
     if (medians[static_cast<std::size_t>(indexOf("on-air filter"))] >= 0) {
-        // The same question put to an indexed database in memory.
+        // The same question put to an indexed database in memory, holding the
+        // records of the file as generated (the append and the deletion changed it).
+        restore(context);
         const QStringList stations = query::onAirStations(scheduleStore, context.onAir);
         const query::StationFrequencies first =
             query::onAirFrequencies(scheduleStore, context.onAir, stations.value(0));
