@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "Bench.h"
+#include "SqliteBench.h"
 #include "query/EntryChecks.h"
 #include "query/Listings.h"
 #include "query/RecordFilters.h"
@@ -435,6 +436,23 @@ bool benchFile(int count, bool checkGoals)
         }
         std::printf("  %-26s %10.2f %9.2f%s\n", measure.name, medians[i], ratio, note.constData());
     }
+    if (medians[static_cast<std::size_t>(indexOf("on-air filter"))] >= 0) {
+        // The same question put to an indexed database in memory, holding the
+        // records of the file as generated (the append and the deletion changed it).
+        restore(context);
+        const QStringList stations = query::onAirStations(scheduleStore, context.onAir);
+        const query::StationFrequencies first =
+            query::onAirFrequencies(scheduleStore, context.onAir, stations.value(0));
+        const double ours = medians[static_cast<std::size_t>(indexOf("on-air filter"))];
+        const double sqlite = sqliteOnAirMedian(records, context.onAir, stations, first, Runs);
+        QByteArray note;
+        if (checkGoals && ours >= sqlite) {
+            note = "  MISSES the goal (below 1)";
+            met = false;
+        }
+        std::printf("  on-air filter %.2f ms, SQLite in memory (indexed) %.2f ms: ratio %.2f%s\n",
+                    ours, sqlite, ours / sqlite, note.constData());
+    }
     std::printf("  (checksum %zu)\n", context.sink);
     std::fflush(stdout);
     return met;
@@ -464,9 +482,11 @@ int main(int argc, char** argv)
         else if (QByteArrayView(argv[i]) == QByteArrayView("--records"))
             sizes = {QByteArray(argv[++i]).toInt()};
     }
-    std::printf("kelvoran-bench: median of %d runs; goals at 100,000 records: every query "
-                "within 4x the floor, the deletion within 3x the copy+flush\n",
-                bench::Runs);
+    std::printf(
+        "kelvoran-bench: median of %d runs; goals at 100,000 records: every query "
+        "within 4x the floor, the deletion within 3x the copy+flush, the on-air filter faster "
+        "than SQLite in memory\n",
+        bench::Runs);
     bool met = true;
     for (const int size : sizes)
         met = bench::benchFile(size, size >= 100000) && met;

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # usage: install-deps.sh [--with-tests] [--with-fuzz]
-packages=(cmake make g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+# libsqlite3-dev: the benchmark holds the on-air filter against SQLite.
+packages=(cmake make g++ qt6-base-dev libgl-dev fonts-dejavu-core libsqlite3-dev)
 for option in "$@"; do
     case $option in
     # The install test and the package: the desktop entry's and the metainfo's

@@ -12,44 +12,41 @@
 namespace query {
 
 // Builds one list line in a single buffer: each piece is written in place, so a
-// line costs one allocation however many pieces it has.
+// line costs one allocation however many pieces it has when `capacity` holds it.
+// Every piece asks for its room first, and the buffer grows when the pieces are
+// longer than `capacity` (a locale's long date form): no piece writes past it.
 class LineWriter
 {
 public:
-    explicit LineWriter(qsizetype capacity)
-        : m_text(capacity, Qt::Uninitialized), m_at(m_text.data())
-    {
-    }
+    explicit LineWriter(qsizetype capacity) : m_text(capacity, Qt::Uninitialized) {}
 
     LineWriter& text(QLatin1StringView piece)
     {
+        QChar* at = room(piece.size());
         for (const char c : piece)
-            *m_at++ = QLatin1Char(c);
+            *at++ = QLatin1Char(c);
         return *this;
     }
     LineWriter& text(const QString& piece)
     {
-        std::copy(piece.cbegin(), piece.cend(), m_at);
-        m_at += piece.size();
+        std::copy(piece.cbegin(), piece.cend(), room(piece.size()));
         return *this;
     }
     // A fixed-width field, filling included.
     template <std::size_t N> LineWriter& field(const std::array<char, N>& bytes)
     {
-        store::cp1252::decodeInto(bytes.data(), static_cast<qsizetype>(N), m_at);
-        m_at += N;
+        constexpr auto width = static_cast<qsizetype>(N);
+        store::cp1252::decodeInto(bytes.data(), width, room(width));
         return *this;
     }
     LineWriter& time(double value)
     {
-        store::writeTimeText(value, m_at);
-        m_at += 5;
+        store::writeTimeText(value, room(5));
         return *this;
     }
     LineWriter& days(quint8 mask)
     {
-        store::writeDaysText(mask, m_at);
-        m_at += 7;
+        store::writeDaysText(mask, room(7));
         return *this;
     }
     // The frequency with its separator: `wide` up to 9999, one blank less from 10000.
@@ -63,22 +60,34 @@ public:
             digits[count++] = static_cast<char>('0' + value % 10);
             value /= 10;
         } while (value > 0);
+        QChar* at = room(count + (freq < 0 ? 1 : 0));
         if (freq < 0)
-            *m_at++ = QLatin1Char('-');
+            *at++ = QLatin1Char('-');
         while (count > 0)
-            *m_at++ = QLatin1Char(digits[--count]);
+            *at++ = QLatin1Char(digits[--count]);
         return *this;
     }
 
     QString finish()
     {
-        m_text.truncate(m_at - m_text.constData());
+        m_text.truncate(m_used);
         return std::move(m_text);
     }
 
 private:
+    // The next `count` places of the line, the buffer grown first when they do
+    // not fit.
+    QChar* room(qsizetype count)
+    {
+        if (m_text.size() - m_used < count)
+            m_text.resize(std::max(2 * m_text.size(), m_used + count));
+        QChar* at = m_text.data() + m_used;
+        m_used += count;
+        return at;
+    }
+
     QString m_text;
-    QChar* m_at;
+    qsizetype m_used = 0;
 };
 
 } // namespace query

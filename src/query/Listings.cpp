@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include <QSet>
+#include <QtEndian>
 
 #include "query/ScheduleListLine.h"
 #include "query/SortOrder.h"
@@ -17,11 +18,44 @@ namespace query {
 
 namespace {
 
-// Every listing scans through here; a read error leaves the list incomplete,
-// and the caller learns it from the store's readStatus().
-template <typename Examine> void scan(store::ScheduleStore& scheduleStore, Examine examine)
+// Every listing scans through here. `keep` looks at each record's bytes, and
+// only the records it keeps are decoded for `examine`: most records of a file
+// are turned down by a look at a few numbers. A read error leaves the list
+// incomplete, and the caller learns it from the store's readStatus().
+template <typename Keep, typename Examine>
+void scan(store::ScheduleStore& scheduleStore, Keep keep, Examine examine)
 {
-    (void)scheduleStore.scanRecords(examine);
+    (void)scheduleStore.scanRecordBytes([&](const char* bytes, qint32) {
+        if (keep(bytes))
+            examine(ScheduleRecord::fromBytes(bytes));
+    });
+}
+
+bool anyRecord(const char*)
+{
+    return true;
+}
+
+double numberAt(const char* bytes, int offset)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(bytes + offset);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The record's numbers, its texts left out: all that the record tests look at.
+ScheduleRecord numbersOf(const char* bytes)
+{
+    ScheduleRecord record;
+    record.STime = numberAt(bytes, ScheduleRecord::STimeOffset);
+    record.ETime = numberAt(bytes, ScheduleRecord::ETimeOffset);
+    record.SDate = numberAt(bytes, ScheduleRecord::SDateOffset);
+    record.EDate = numberAt(bytes, ScheduleRecord::EDateOffset);
+    record.Days = static_cast<quint8>(bytes[ScheduleRecord::DaysOffset]);
+    record.Langue = static_cast<quint8>(bytes[ScheduleRecord::LangueOffset]);
+    record.Freq = qFromLittleEndian<qint16>(bytes + ScheduleRecord::FreqOffset);
+    return record;
 }
 
 using StationKey = std::array<char, ScheduleRecord::StationWidth>;
@@ -52,43 +86,63 @@ std::optional<StationKey> fullStationKey(const QString& station)
     return key;
 }
 
+// The case folding of the first 256 code units, where nearly every listed
+// character lies (the texts are decoded from Windows-1252).
+const std::array<char16_t, 256>& latin1Folding()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> folded{};
+        for (char16_t u = 0; u < 256; ++u)
+            folded[u] = static_cast<char16_t>(QChar::toCaseFolded(u));
+        return folded;
+    }();
+    return table;
+}
+
 // Puts `items` in the list order of their texts (listLess, equal texts in their
-// order). Each text is case-folded once instead of at every comparison: the
-// folded texts compared code unit by code unit, then the texts themselves, give
-// the order of listLess for texts without surrogates; texts with any fall back
-// to listLess itself.
+// order). Each text is case-folded once, into one buffer, instead of at every
+// comparison: the folded texts compared code unit by code unit, then the texts
+// themselves, give the order of listLess for texts without surrogates; texts
+// with any fall back to listLess itself.
 template <typename Container, typename Text> void sortByText(Container& items, Text text)
 {
     struct Keyed
     {
-        QString key;
+        qsizetype from; // the folded text in `folded`
+        qsizetype size;
         qsizetype index;
     };
     const auto count = static_cast<qsizetype>(items.size());
+    qsizetype total = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        total += text(items[i]).size();
+    std::vector<char16_t> folded(static_cast<std::size_t>(total));
     std::vector<Keyed> keyed;
     keyed.reserve(static_cast<std::size_t>(count));
+    const std::array<char16_t, 256>& latin1 = latin1Folding();
+    char16_t* out = folded.data();
     for (qsizetype i = 0; i < count; ++i) {
         const QString& original = text(items[i]);
-        QString key(original.size(), Qt::Uninitialized);
-        QChar* out = key.data();
         for (const QChar c : original) {
+            const char16_t u = c.unicode();
+            if (u < 256) {
+                *out++ = latin1[u];
+                continue;
+            }
             if (c.isSurrogate()) {
                 std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
                     return listLess(text(a), text(b));
                 });
                 return;
             }
-            const char16_t u = c.unicode();
-            if (u < 0x80) // ASCII folds to lower case, inline
-                *out++ = QChar(u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 0x20) : u);
-            else
-                *out++ = QChar(static_cast<char16_t>(QChar::toCaseFolded(u)));
+            *out++ = static_cast<char16_t>(QChar::toCaseFolded(u));
         }
-        keyed.push_back({std::move(key), i});
+        keyed.push_back({(out - folded.data()) - original.size(), original.size(), i});
     }
+    const auto key = [&](const Keyed& k) { return QStringView(folded.data() + k.from, k.size); };
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (const int folded = QStringView(a.key).compare(QStringView(b.key)))
-            return folded < 0;
+        if (const int byFolding = key(a).compare(key(b)))
+            return byFolding < 0;
         if (const int plain = QStringView(text(items[a.index])).compare(text(items[b.index])))
             return plain < 0;
         return a.index < b.index;
@@ -115,17 +169,28 @@ QStringList sortedStationTexts(const std::vector<StationKey>& keys)
     return texts;
 }
 
-// The distinct Station fields of the records that `take` accepts, in file order.
+// The distinct Station fields of the records that `take` accepts (looking at
+// their bytes), in file order.
 template <typename Take>
 std::vector<StationKey> distinctStations(store::ScheduleStore& scheduleStore, Take take)
 {
     std::vector<StationKey> keys;
     std::unordered_map<StationKey, std::size_t, StationKeyHash> seen;
-    scan(scheduleStore, [&](const ScheduleRecord& record) {
-        if (take(record) && seen.emplace(record.Station, keys.size()).second)
-            keys.push_back(record.Station);
+    (void)scheduleStore.scanRecordBytes([&](const char* bytes, qint32) {
+        if (!take(bytes))
+            return;
+        StationKey station;
+        std::memcpy(station.data(), bytes + ScheduleRecord::StationOffset, station.size());
+        if (seen.emplace(station, keys.size()).second)
+            keys.push_back(station);
     });
     return keys;
+}
+
+// Whether the record's Station field is `key`.
+bool hasStation(const char* bytes, const StationKey& key)
+{
+    return std::memcmp(bytes + ScheduleRecord::StationOffset, key.data(), key.size()) == 0;
 }
 
 const QString& lineText(const FrequencyLine& line)
@@ -150,7 +215,7 @@ void setSortedLines(StationFrequencies& station, std::vector<FrequencyLine>& lin
 QStringList onAirStations(store::ScheduleStore& scheduleStore, const OnAirQuery& query)
 {
     return sortedStationTexts(distinctStations(
-        scheduleStore, [&](const ScheduleRecord& r) { return isOnAir(r, query); }));
+        scheduleStore, [&](const char* bytes) { return isOnAir(numbersOf(bytes), query); }));
 }
 
 StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const OnAirQuery& query,
@@ -160,9 +225,10 @@ StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const O
     std::vector<FrequencyLine> lines;
     const std::optional<StationKey> key = fullStationKey(station);
     bool first = true;
-    scan(scheduleStore, [&](const ScheduleRecord& record) {
-        if (!key || record.Station != *key || !isOnAir(record, query))
-            return;
+    const auto keep = [&](const char* bytes) {
+        return key && hasStation(bytes, *key) && isOnAir(numbersOf(bytes), query);
+    };
+    scan(scheduleStore, keep, [&](const ScheduleRecord& record) {
         lines.push_back({frequencyLine(record), record.Freq});
         if (first)
             result.programme = store::fullText(record.ProgName);
@@ -177,9 +243,8 @@ std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, cons
     std::vector<OnAirStation> stations;
     std::vector<std::vector<FrequencyLine>> lines;
     std::unordered_map<StationKey, std::size_t, StationKeyHash> index;
-    scan(scheduleStore, [&](const ScheduleRecord& record) {
-        if (!isOnAir(record, query))
-            return;
+    const auto onAir = [&](const char* bytes) { return isOnAir(numbersOf(bytes), query); };
+    scan(scheduleStore, onAir, [&](const ScheduleRecord& record) {
         const auto [at, added] = index.emplace(record.Station, stations.size());
         if (added) {
             stations.push_back(
@@ -196,15 +261,14 @@ std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, cons
 
 namespace {
 
-// The line of every record that passes `test`, in the list order.
+// The line of every record whose numbers pass `test`, in the list order.
 template <typename Test, typename Line>
 QStringList sortedLines(store::ScheduleStore& scheduleStore, Test test, Line line)
 {
     QStringList lines;
-    scan(scheduleStore, [&](const ScheduleRecord& record) {
-        if (test(record))
-            lines.append(line(record));
-    });
+    scan(
+        scheduleStore, [&](const char* bytes) { return test(numbersOf(bytes)); },
+        [&](const ScheduleRecord& record) { lines.append(line(record)); });
     sortList(lines);
     return lines;
 }
@@ -220,17 +284,15 @@ QStringList frequencySearchLines(store::ScheduleStore& scheduleStore, double fre
 
 QStringList stationSearchNames(store::ScheduleStore& scheduleStore)
 {
-    return sortedStationTexts(
-        distinctStations(scheduleStore, [](const ScheduleRecord&) { return true; }));
+    return sortedStationTexts(distinctStations(scheduleStore, anyRecord));
 }
 
 std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString& station)
 {
     std::array<bool, 24> lit{};
     const std::optional<StationKey> key = fullStationKey(station);
-    scan(scheduleStore, [&](const ScheduleRecord& record) {
-        if (!key || record.Station != *key)
-            return;
+    const auto keep = [&](const char* bytes) { return key && hasStation(bytes, *key); };
+    scan(scheduleStore, keep, [&](const ScheduleRecord& record) {
         if (const std::optional<HourRange> range = hourRange(record)) {
             for (int hour = std::max(range->first, 0); hour <= std::min(range->last, 23); ++hour)
                 lit[static_cast<std::size_t>(hour)] = true;
@@ -250,9 +312,11 @@ std::vector<FrequencyLine> hourListFrequencyLines(store::ScheduleStore& schedule
                                                   qint64 today)
 {
     std::vector<FrequencyLine> lines;
-    scan(scheduleStore, [&](const ScheduleRecord& record) {
-        if (isOnInHour(record, hour, today))
-            lines.push_back({hourLine(record), record.Freq});
+    const auto inHour = [&](const char* bytes) {
+        return isOnInHour(numbersOf(bytes), hour, today);
+    };
+    scan(scheduleStore, inHour, [&](const ScheduleRecord& record) {
+        lines.push_back({hourLine(record), record.Freq});
     });
     sortByText(lines, lineText);
     return lines;
@@ -262,8 +326,7 @@ QStringList scheduleListStations(store::ScheduleStore& scheduleStore)
 {
     QStringList names;
     QSet<QString> seen;
-    for (const StationKey& key :
-         distinctStations(scheduleStore, [](const ScheduleRecord&) { return true; })) {
+    for (const StationKey& key : distinctStations(scheduleStore, anyRecord)) {
         const QString name = store::cutAtDoubleSpace(key);
         if (!seen.contains(name)) {
             seen.insert(name);
@@ -278,19 +341,21 @@ std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore,
 {
     std::vector<NumberedLine> lines;
     if (!store::cp1252::canEncode(station)) {
-        scan(scheduleStore, [](const ScheduleRecord&) {});
+        scan(
+            scheduleStore, [](const char*) { return false; }, [](const ScheduleRecord&) {});
         return lines;
     }
     const QByteArray wanted = store::cp1252::encode(station);
     const auto width = static_cast<std::size_t>(ScheduleRecord::StationWidth);
     const auto length = std::min(static_cast<std::size_t>(wanted.size()), width);
-    scan(scheduleStore, [&](const ScheduleRecord& record) {
+    const auto keep = [&](const char* bytes) {
         // The cut begins with the wanted text only when the field does.
-        if (std::memcmp(record.Station.data(), wanted.constData(), length) != 0)
-            return;
-        if (store::cutAtDoubleSpaceBytes(record.Station.data(), ScheduleRecord::StationWidth) !=
-            wanted)
-            return;
+        return std::memcmp(bytes + ScheduleRecord::StationOffset, wanted.constData(), length) ==
+                   0 &&
+               store::cutAtDoubleSpaceBytes(bytes + ScheduleRecord::StationOffset,
+                                            ScheduleRecord::StationWidth) == wanted;
+    };
+    scan(scheduleStore, keep, [&](const ScheduleRecord& record) {
         lines.push_back(
             {scheduleStore.currentRecordNo(), scheduleListLine(record, regional), record.Freq});
     });

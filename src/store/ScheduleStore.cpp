@@ -30,12 +30,23 @@ void ScheduleStore::close()
 
 Result<> ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord&)>& examine)
 {
-    m_currentRecordNo = 0;
-    const Result<> outcome = m_file.scan([&](const char* bytes, qint32 recordNo) {
-        m_currentRecordNo = recordNo;
+    return scanRecordBytes([&](const char* bytes, qint32) {
         m_currentRecord = ScheduleRecord::fromBytes(bytes);
         examine(m_currentRecord);
     });
+}
+
+Result<> ScheduleStore::scanRecordBytes(const std::function<void(const char*, qint32)>& examine)
+{
+    m_currentRecordNo = 0;
+    const char* last = nullptr; // the last whole record read, in the scan's block
+    const Result<> outcome = m_file.scan([&](const char* bytes, qint32 recordNo) {
+        m_currentRecordNo = recordNo;
+        last = bytes;
+        examine(bytes, recordNo);
+    });
+    if (last) // the record buffer ends as a record-by-record read leaves it
+        m_currentRecord = ScheduleRecord::fromBytes(last);
     ++m_currentRecordNo; // the read that found the end
     m_endOfFile = true;
     m_readStatus = outcome;

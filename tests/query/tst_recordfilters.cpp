@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <QtTest>
 
 #include "query/RecordFilters.h"
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void inHour_data();
     void inHour();
     void scheduleListLine();
+    void linesHoldTheLongestPieces();
     void sortOrder();
 };
 
@@ -228,6 +231,44 @@ void TestRecordTests::scheduleListLine()
         QString(45, QLatin1Char(' '));
     QCOMPARE(query::scheduleListLine(four, french), expected);
     QCOMPARE(query::scheduleListLine(five, french).indexOf(" kHz  "), expected.indexOf(" kHz  "));
+}
+
+// Every line kind with its widest pieces: fields of bytes that decode to no
+// blank, the longest frequency, "??:??" times, and in the schedule list the
+// longest date text of every locale. Each line holds exactly its pieces.
+void TestRecordTests::linesHoldTheLongestPieces()
+{
+    auto record = schedule("23:59", "23:59", -32768);
+    record.STime = std::numeric_limits<double>::quiet_NaN();
+    record.Station.fill('\x80');
+    record.ProgName.fill('\x80');
+    record.Zone.fill('\xFF');
+    const QString euro(ScheduleRecord::StationWidth, QChar(0x20AC));
+    const QString zone(ScheduleRecord::ZoneWidth, QChar(0xFF));
+
+    QCOMPARE(query::frequencyLine(record), zone + "  -32768  ??:??-23:59");
+    QCOMPARE(query::frequencyResultLine(record), euro + " at ??:?? - 23:59 SMTWTFS " + zone);
+    QCOMPARE(query::hourLine(record), "??:?? - 23:59 SMTWTFS  -32768 kHz " + euro);
+
+    const QList<QDate> dates = {QDate(9999, 12, 31), QDate(2026, 1, 1), QDate(100, 10, 20)};
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 100);
+    for (const QLocale& locale : locales) {
+        const store::Regional regional(locale);
+        QString longest;
+        for (const QDate date : dates) {
+            const QString text = regional.dateText(store::ole::fromDate(date));
+            if (text.size() > longest.size()) {
+                longest = text;
+                record.SDate = record.EDate = store::ole::fromDate(date);
+            }
+        }
+        QVERIFY2(query::scheduleListLine(record, regional) ==
+                     "From " + longest + " until " + longest +
+                         "  ??:??-23:59 SMTWTFS on  -32768 kHz  " + euro,
+                 qPrintable(locale.name()));
+    }
 }
 
 void TestRecordTests::sortOrder()
