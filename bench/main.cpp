@@ -249,14 +249,13 @@ const std::vector<Measure>& measures()
              if (!c.store.scanRecords([&c](const store::ScheduleRecord& r) { c.sink += r.Days; }))
                  fail("cannot read the data file");
          }},
-        {"on-air filter", // the station list, then the first station's lines
+        {"on-air filter", // the station list and the first station's lines
          Goal::WithinFourFloors,
          [](Context& c) {
-             const QStringList stations = query::onAirStations(c.store, c.onAir);
-             if (stations.isEmpty())
+             const query::OnAirOverview overview = query::onAirOverview(c.store, c.onAir);
+             if (overview.stations.isEmpty())
                  fail("no station on the air");
-             c.sink += static_cast<std::size_t>(
-                 query::onAirFrequencies(c.store, c.onAir, stations.first()).lines.size());
+             c.sink += static_cast<std::size_t>(overview.first.lines.size());
          }},
         {"on-air, one scan (cli)", Goal::WithinFourFloors,
          [](Context& c) { c.sink += query::onAirListing(c.store, c.onAir).size(); }},
@@ -443,6 +442,10 @@ bool benchFile(int count, bool checkGoals)
         const QStringList stations = query::onAirStations(scheduleStore, context.onAir);
         const query::StationFrequencies first =
             query::onAirFrequencies(scheduleStore, context.onAir, stations.value(0));
+        const query::OnAirOverview overview = query::onAirOverview(scheduleStore, context.onAir);
+        if (overview.stations != stations || overview.first.lines != first.lines ||
+            overview.first.freqs != first.freqs || overview.first.programme != first.programme)
+            fail("the one-scan on-air overview differs from the station list and its lines");
         const double ours = medians[static_cast<std::size_t>(indexOf("on-air filter"))];
         const double sqlite = sqliteOnAirMedian(records, context.onAir, stations, first, Runs);
         QByteArray note;

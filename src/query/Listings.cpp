@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <QSet>
 #include <QtEndian>
@@ -18,14 +20,30 @@ namespace query {
 
 namespace {
 
-// Every listing scans through here. `keep` looks at each record's bytes, and
-// only the records it keeps are decoded for `examine`: most records of a file
-// are turned down by a look at a few numbers. A read error leaves the list
-// incomplete, and the caller learns it from the store's readStatus().
+// Every listing scans through here: `each` sees every record's stored bytes
+// (and its number, when it takes one), a block of the file at a time. A read
+// error leaves the list incomplete, and the caller learns it from the store's
+// readStatus().
+template <typename Each> void forEachRecord(store::ScheduleStore& scheduleStore, Each each)
+{
+    (void)scheduleStore.scanRecordBlocks([&](const char* block, qint32 firstNo, qint32 count) {
+        for (qint32 i = 0; i < count; ++i) {
+            const char* bytes = block + qsizetype{i} * ScheduleRecord::Size;
+            if constexpr (std::is_invocable_v<Each, const char*, qint32>)
+                each(bytes, firstNo + i);
+            else
+                each(bytes);
+        }
+    });
+}
+
+// `keep` looks at each record's bytes, and only the records it keeps are
+// decoded for `examine`: most records of a file are turned down by a look at a
+// few numbers.
 template <typename Keep, typename Examine>
 void scan(store::ScheduleStore& scheduleStore, Keep keep, Examine examine)
 {
-    (void)scheduleStore.scanRecordBytes([&](const char* bytes, qint32) {
+    forEachRecord(scheduleStore, [&](const char* bytes) {
         if (keep(bytes))
             examine(ScheduleRecord::fromBytes(bytes));
     });
@@ -36,26 +54,9 @@ bool anyRecord(const char*)
     return true;
 }
 
-double numberAt(const char* bytes, int offset)
+RecordNumbers numbersOf(const char* bytes)
 {
-    const quint64 bits = qFromLittleEndian<quint64>(bytes + offset);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-// The record's numbers, its texts left out: all that the record tests look at.
-ScheduleRecord numbersOf(const char* bytes)
-{
-    ScheduleRecord record;
-    record.STime = numberAt(bytes, ScheduleRecord::STimeOffset);
-    record.ETime = numberAt(bytes, ScheduleRecord::ETimeOffset);
-    record.SDate = numberAt(bytes, ScheduleRecord::SDateOffset);
-    record.EDate = numberAt(bytes, ScheduleRecord::EDateOffset);
-    record.Days = static_cast<quint8>(bytes[ScheduleRecord::DaysOffset]);
-    record.Langue = static_cast<quint8>(bytes[ScheduleRecord::LangueOffset]);
-    record.Freq = qFromLittleEndian<qint16>(bytes + ScheduleRecord::FreqOffset);
-    return record;
+    return RecordNumbers::ofBytes(bytes);
 }
 
 using StationKey = std::array<char, ScheduleRecord::StationWidth>;
@@ -176,12 +177,12 @@ std::vector<StationKey> distinctStations(store::ScheduleStore& scheduleStore, Ta
 {
     std::vector<StationKey> keys;
     std::unordered_map<StationKey, std::size_t, StationKeyHash> seen;
-    (void)scheduleStore.scanRecordBytes([&](const char* bytes, qint32) {
+    forEachRecord(scheduleStore, [&](const char* bytes) {
         if (!take(bytes))
             return;
         StationKey station;
         std::memcpy(station.data(), bytes + ScheduleRecord::StationOffset, station.size());
-        if (seen.emplace(station, keys.size()).second)
+        if (seen.try_emplace(station, keys.size()).second)
             keys.push_back(station);
     });
     return keys;
@@ -238,6 +239,43 @@ StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const O
     return result;
 }
 
+OnAirOverview onAirOverview(store::ScheduleStore& scheduleStore, const OnAirQuery& query)
+{
+    // The station that sorts first is followed while the file is read: a station
+    // met for the first time that sorts before it takes its place (none of its
+    // records came earlier), so only that station's lines are ever written.
+    OnAirOverview overview;
+    std::unordered_set<StationKey, StationKeyHash> seen;
+    std::optional<StationKey> firstKey;
+    qsizetype firstAt = 0; // its text in overview.stations
+    std::vector<FrequencyLine> lines;
+    forEachRecord(scheduleStore, [&](const char* bytes) {
+        if (!isOnAir(numbersOf(bytes), query))
+            return;
+        StationKey station;
+        std::memcpy(station.data(), bytes + ScheduleRecord::StationOffset, station.size());
+        if (!seen.contains(station)) {
+            seen.insert(station);
+            QString text = store::fullText(station);
+            if (!firstKey || listLess(text, overview.stations.at(firstAt))) {
+                firstKey = station;
+                firstAt = overview.stations.size();
+                lines.clear();
+                overview.first.programme = store::fullText(
+                    ScheduleRecord::fromBytes(bytes).ProgName); // its first on-air record's
+            }
+            overview.stations.append(std::move(text));
+        }
+        if (station == *firstKey) {
+            const ScheduleRecord record = ScheduleRecord::fromBytes(bytes);
+            lines.push_back({frequencyLine(record), record.Freq});
+        }
+    });
+    sortList(overview.stations);
+    setSortedLines(overview.first, lines);
+    return overview;
+}
+
 std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, const OnAirQuery& query)
 {
     std::vector<OnAirStation> stations;
@@ -245,7 +283,7 @@ std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, cons
     std::unordered_map<StationKey, std::size_t, StationKeyHash> index;
     const auto onAir = [&](const char* bytes) { return isOnAir(numbersOf(bytes), query); };
     scan(scheduleStore, onAir, [&](const ScheduleRecord& record) {
-        const auto [at, added] = index.emplace(record.Station, stations.size());
+        const auto [at, added] = index.try_emplace(record.Station, stations.size());
         if (added) {
             stations.push_back(
                 {store::fullText(record.Station), {{}, store::fullText(record.ProgName), {}}});
@@ -278,7 +316,7 @@ QStringList sortedLines(store::ScheduleStore& scheduleStore, Test test, Line lin
 QStringList frequencySearchLines(store::ScheduleStore& scheduleStore, double freq, qint64 today)
 {
     return sortedLines(
-        scheduleStore, [&](const ScheduleRecord& r) { return matchesFrequency(r, freq, today); },
+        scheduleStore, [&](const RecordNumbers& r) { return matchesFrequency(r, freq, today); },
         frequencyResultLine);
 }
 
@@ -291,9 +329,10 @@ std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString
 {
     std::array<bool, 24> lit{};
     const std::optional<StationKey> key = fullStationKey(station);
-    const auto keep = [&](const char* bytes) { return key && hasStation(bytes, *key); };
-    scan(scheduleStore, keep, [&](const ScheduleRecord& record) {
-        if (const std::optional<HourRange> range = hourRange(record)) {
+    forEachRecord(scheduleStore, [&](const char* bytes) {
+        if (!key || !hasStation(bytes, *key))
+            return;
+        if (const std::optional<HourRange> range = hourRange(numbersOf(bytes))) {
             for (int hour = std::max(range->first, 0); hour <= std::min(range->last, 23); ++hour)
                 lit[static_cast<std::size_t>(hour)] = true;
         }
@@ -304,7 +343,7 @@ std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString
 QStringList hourListLines(store::ScheduleStore& scheduleStore, int hour, qint64 today)
 {
     return sortedLines(
-        scheduleStore, [&](const ScheduleRecord& r) { return isOnInHour(r, hour, today); },
+        scheduleStore, [&](const RecordNumbers& r) { return isOnInHour(r, hour, today); },
         hourLine);
 }
 
@@ -355,9 +394,11 @@ std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore,
                store::cutAtDoubleSpaceBytes(bytes + ScheduleRecord::StationOffset,
                                             ScheduleRecord::StationWidth) == wanted;
     };
-    scan(scheduleStore, keep, [&](const ScheduleRecord& record) {
-        lines.push_back(
-            {scheduleStore.currentRecordNo(), scheduleListLine(record, regional), record.Freq});
+    forEachRecord(scheduleStore, [&](const char* bytes, qint32 recordNo) {
+        if (!keep(bytes))
+            return;
+        const ScheduleRecord record = ScheduleRecord::fromBytes(bytes);
+        lines.push_back({recordNo, scheduleListLine(record, regional), record.Freq});
     });
     sortByText(lines, [](const NumberedLine& l) -> const QString& { return l.line; });
     return lines;

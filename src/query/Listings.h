@@ -47,6 +47,16 @@ struct StationFrequencies
 StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const OnAirQuery& query,
                                     const QString& station);
 
+// What the check button shows, from one read of the file: the station list of
+// the on-air filter and the first listed station's frequencies, as
+// onAirStations and onAirFrequencies give them.
+struct OnAirOverview
+{
+    QStringList stations;
+    StationFrequencies first; // empty when no station is on the air
+};
+OnAirOverview onAirOverview(store::ScheduleStore& scheduleStore, const OnAirQuery& query);
+
 // Both at once for every on-air station, in the station list's order.
 struct OnAirStation
 {

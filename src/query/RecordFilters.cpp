@@ -6,24 +6,7 @@
 
 namespace query {
 
-bool isValidOn(const ScheduleRecord& record, qint64 day)
-{
-    const auto first = store::ole::fastDayNumber(record.SDate);
-    const auto last = store::ole::fastDayNumber(record.EDate);
-    return first && last && *first <= day && *last >= day;
-}
-
-OnAirQuery OnAirQuery::make(int languageIndex, QDate today, int utcSeconds)
-{
-    OnAirQuery query;
-    query.languageIndex = languageIndex;
-    query.weekday = today.dayOfWeek() % 7 + 1; // Qt counts Monday 1 .. Sunday 7
-    query.today = store::ole::dayNumberOf(today);
-    query.utcSeconds = utcSeconds;
-    return query;
-}
-
-bool isOnAir(const ScheduleRecord& record, const OnAirQuery& query)
+bool isOnAirAnyValues(const RecordNumbers& record, const OnAirQuery& query)
 {
     if (query.languageIndex != 0 && query.languageIndex != record.Langue + 1)
         return false;
@@ -36,6 +19,24 @@ bool isOnAir(const ScheduleRecord& record, const OnAirQuery& query)
     return isValidOn(record, query.today);
 }
 
+bool isOnInHourAnyValues(const RecordNumbers& record, int hour, qint64 today)
+{
+    const auto start = store::ole::fastSecondsOfDay(record.STime);
+    const auto end = store::ole::fastSecondsOfDay(record.ETime);
+    return start && end && *start <= hour * 3600 + 59 * 60 && *end >= hour * 3600 + 60 &&
+           isValidOn(record, today);
+}
+
+OnAirQuery OnAirQuery::make(int languageIndex, QDate today, int utcSeconds)
+{
+    OnAirQuery query;
+    query.languageIndex = languageIndex;
+    query.weekday = today.dayOfWeek() % 7 + 1; // Qt counts Monday 1 .. Sunday 7
+    query.today = store::ole::dayNumberOf(today);
+    query.utcSeconds = utcSeconds;
+    return query;
+}
+
 QString frequencyLine(const ScheduleRecord& record)
 {
     return LineWriter(64)
@@ -46,11 +47,6 @@ QString frequencyLine(const ScheduleRecord& record)
         .text(QLatin1StringView("-"))
         .time(record.ETime)
         .finish();
-}
-
-bool matchesFrequency(const ScheduleRecord& record, double freq, qint64 today)
-{
-    return freq == static_cast<double>(record.Freq) && isValidOn(record, today);
 }
 
 QString frequencyResultLine(const ScheduleRecord& record)
@@ -68,7 +64,7 @@ QString frequencyResultLine(const ScheduleRecord& record)
         .finish();
 }
 
-std::optional<HourRange> hourRange(const ScheduleRecord& record)
+std::optional<HourRange> hourRange(const RecordNumbers& record)
 {
     const auto start = store::ole::fastSecondsOfDay(record.STime);
     const auto end = store::ole::fastSecondsOfDay(record.ETime);
@@ -80,14 +76,6 @@ std::optional<HourRange> hourRange(const ScheduleRecord& record)
     if (range.first > range.last)
         return std::nullopt;
     return range;
-}
-
-bool isOnInHour(const ScheduleRecord& record, int hour, qint64 today)
-{
-    const auto start = store::ole::fastSecondsOfDay(record.STime);
-    const auto end = store::ole::fastSecondsOfDay(record.ETime);
-    return start && end && *start <= hour * 3600 + 59 * 60 && *end >= hour * 3600 + 60 &&
-           isValidOn(record, today);
 }
 
 QString hourLine(const ScheduleRecord& record)

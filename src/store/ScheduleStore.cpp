@@ -30,21 +30,27 @@ void ScheduleStore::close()
 
 Result<> ScheduleStore::scanRecords(const std::function<void(const ScheduleRecord&)>& examine)
 {
-    return scanRecordBytes([&](const char* bytes, qint32) {
-        m_currentRecord = ScheduleRecord::fromBytes(bytes);
-        examine(m_currentRecord);
+    return scanRecordBlocks([&](const char* block, qint32 firstNo, qint32 count) {
+        for (qint32 i = 0; i < count; ++i) {
+            m_currentRecordNo = firstNo + i;
+            m_currentRecord =
+                ScheduleRecord::fromBytes(block + qsizetype{i} * ScheduleRecord::Size);
+            examine(m_currentRecord);
+        }
     });
 }
 
-Result<> ScheduleStore::scanRecordBytes(const std::function<void(const char*, qint32)>& examine)
+Result<> ScheduleStore::scanRecordBlocks(
+    const std::function<void(const char* block, qint32 firstNo, qint32 count)>& examine)
 {
     m_currentRecordNo = 0;
     const char* last = nullptr; // the last whole record read, in the scan's block
-    const Result<> outcome = m_file.scan([&](const char* bytes, qint32 recordNo) {
-        m_currentRecordNo = recordNo;
-        last = bytes;
-        examine(bytes, recordNo);
-    });
+    const Result<> outcome =
+        m_file.scanBlocks([&](const char* block, qint32 firstNo, qint32 count) {
+            examine(block, firstNo, count);
+            m_currentRecordNo = firstNo + count - 1;
+            last = block + qsizetype{count - 1} * ScheduleRecord::Size;
+        });
     if (last) // the record buffer ends as a record-by-record read leaves it
         m_currentRecord = ScheduleRecord::fromBytes(last);
     ++m_currentRecordNo; // the read that found the end

@@ -64,12 +64,13 @@ public:
     // A read error ends the scan early; the outcome tells it, and so does
     // readStatus() until the next read.
     Result<> scanRecords(const std::function<void(const ScheduleRecord&)>& examine);
-    // The same scan handing `examine` each record's 172 bytes (valid only during
-    // the call) and its number, so that a query decodes only the records it
+    // The same scan handing `examine` the records' stored bytes a block at a
+    // time: `count` records of 172 bytes from number `firstNo`, valid only during
+    // the call. A query looks at the bytes and decodes only the records it
     // keeps. The record buffer afterwards holds the last record, as after
     // scanRecords.
-    Result<>
-    scanRecordBytes(const std::function<void(const char* bytes, qint32 recordNo)>& examine);
+    Result<> scanRecordBlocks(
+        const std::function<void(const char* block, qint32 firstNo, qint32 count)>& examine);
     // The read error of the last scan or record read, or success: a list built
     // from a failed scan is incomplete, a record from a failed read is not there.
     const Result<>& readStatus() const { return m_readStatus; }

@@ -97,6 +97,17 @@ private Q_SLOTS:
         QCOMPARE(listing[2].frequencies.lines.size(), 2); // sorted by zone: A before B
         QVERIFY(listing[2].frequencies.lines.at(0).startsWith(u"Zone A"_qs));
         QCOMPARE(listing[2].frequencies.programme.trimmed(), u"First of Beta"_qs);
+
+        // The check button's one scan: the station list and the first one's lines.
+        const query::OnAirOverview overview = query::onAirOverview(*m_store, query);
+        QCOMPARE(overview.stations, stations);
+        const query::StationFrequencies first =
+            query::onAirFrequencies(*m_store, query, stations[0]);
+        QCOMPARE(overview.first.lines, first.lines);
+        QCOMPARE(overview.first.freqs, first.freqs);
+        QCOMPARE(overview.first.programme.trimmed(), u"Capital"_qs);
+        const auto nothingOnAir = query::OnAirQuery::make(0, Today, 20 * 3600);
+        QVERIFY(query::onAirOverview(*m_store, nothingOnAir).stations.isEmpty());
     }
 
     // Equal lines keep their file order, each with its own record number.

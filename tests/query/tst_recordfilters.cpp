@@ -1,3 +1,4 @@
+#include <cmath>
 #include <limits>
 
 #include <QtTest>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void hourRange();
     void inHour_data();
     void inHour();
+    void plainNumbersGiveTheGeneralAnswer();
     void scheduleListLine();
     void linesHoldTheLongestPieces();
     void sortOrder();
@@ -219,6 +221,46 @@ void TestRecordTests::inHour()
     QFETCH(ScheduleRecord, record);
     QFETCH(bool, listed);
     QCOMPARE(query::isOnInHour(record, 6, store::ole::dayNumberOf(Today)), listed);
+}
+
+// The tests' shortcut for ordinary times and whole days answers as the general
+// conversions do, at every second's boundary and half around the asked time.
+void TestRecordTests::plainNumbersGiveTheGeneralAnswer()
+{
+    const auto near = [](double seconds) {
+        const double value = seconds / store::ole::SecondsPerDay;
+        return QList<double>{std::nextafter(value, -1.0), value, std::nextafter(value, 2.0)};
+    };
+    const qint64 today = store::ole::dayNumberOf(Today);
+    const auto day = static_cast<double>(today);
+    const QList<double> dates{day - 1, day, day + 1, day + 0.25, day - 0.75};
+    int compared = 0;
+    for (const int at : {0, 43200, 43199, 86399}) {
+        const auto query = query::OnAirQuery::make(0, Today, at);
+        const int hour = at / 3600;
+        QList<double> times{0.0, -0.0, 0.98999, 0.99, -0.001};
+        for (const double seconds :
+             {at - 1.0, at - 0.5, double(at), at + 0.5, at + 1.0, hour * 3600 + 59 * 60 + 0.5,
+              hour * 3600 + 59.5, hour * 3600 + 60.0, hour * 3600 + 3540.0})
+            times += near(seconds);
+        for (const double start : times) {
+            for (const double end : times) {
+                for (const double first : dates) {
+                    query::RecordNumbers record;
+                    record.STime = start;
+                    record.ETime = end;
+                    record.SDate = first;
+                    record.EDate = first + 1;
+                    record.Days = store::AllDays;
+                    QCOMPARE(query::isOnAir(record, query), query::isOnAirAnyValues(record, query));
+                    QCOMPARE(query::isOnInHour(record, hour, today),
+                             query::isOnInHourAnyValues(record, hour, today));
+                    ++compared;
+                }
+            }
+        }
+    }
+    QVERIFY(compared > 1000);
 }
 
 void TestRecordTests::scheduleListLine()

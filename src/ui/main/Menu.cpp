@@ -366,15 +366,16 @@ void Menu::Verifier_Click()
         Heure->setText(query::NumberMarker); // no time of day
         return;
     }
-    // The distinct full station texts of the records on the air, in list order.
-    const QStringList stations = query::onAirStations(m_services.store, *onAir);
+    // The distinct full station texts of the records on the air, in list order,
+    // and the first one's frequencies, as a click on it shows them.
+    const query::OnAirOverview overview = query::onAirOverview(m_services.store, *onAir);
     if (!m_readErrors->readWhole(m_services.store))
         return;
-    ListeRadios->addItems(stations);
+    ListeRadios->addItems(overview.stations);
 
     if (ListeRadios->count() > 0) {
         ListeRadios->setCurrentRow(0);
-        ListeRadios_DblClick();
+        showFrequencies(overview.first);
     }
 }
 
@@ -392,6 +393,11 @@ void Menu::ListeRadios_DblClick()
         query::onAirFrequencies(m_services.store, *onAir, selected.first()->text());
     if (!m_readErrors->readWhole(m_services.store))
         return;
+    showFrequencies(frequencies);
+}
+
+void Menu::showFrequencies(const query::StationFrequencies& frequencies)
+{
     FreqBox->addItems(frequencies.lines);
     for (int row = 0; row < FreqBox->count(); ++row)
         RadioTuning::setFrequency(FreqBox->item(row), frequencies.freqs.value(row));

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "query/Listings.h"
 #include "query/RecordFilters.h"
 #include "ui/common/ProgramWindow.h"
 #include "ui/common/Services.h"
@@ -82,6 +83,8 @@ private:
     // The chosen station's on-air schedules as frequency lines, and the
     // programme of the first of them in the file.
     void ListeRadios_DblClick();
+    // The station's frequency lines (each keeping its frequency) and its programme.
+    void showFrequencies(const query::StationFrequencies& frequencies);
     // Columns of the frequency list as wide as its widest line and two blanks.
     void fitColumns();
     void ListeRadios_Click();
