@@ -26,6 +26,7 @@
 #include "store/ScheduleRecord.h"
 #include "store/ScheduleStore.h"
 #include "store/TextForms.h"
+#include "store/PlatformFile.h"
 
 namespace bench {
 
@@ -474,6 +475,7 @@ int main(int argc, char** argv)
 {
     // kelvoran-bench [--only MEASURE] [--records N] [--keep]: one measure, one size,
     // the data folders kept (profiling).
+    store::platform::keepFreedMemory(); // as the programs do
     std::vector<int> sizes{10000, 100000};
     for (int i = 1; i < argc; ++i) {
         if (QByteArrayView(argv[i]) == QByteArrayView("--keep"))

@@ -20,6 +20,7 @@
 #include "ui/common/Services.h"
 #include "ui/main/Menu.h"
 #include "ui/setup/frmSetUTC.h"
+#include "store/PlatformFile.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ QIcon programIcon()
 
 int main(int argc, char* argv[])
 {
+    store::platform::keepFreedMemory();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvoran"));
     QCoreApplication::setApplicationName(QStringLiteral("Kelvoran"));

@@ -17,6 +17,7 @@
 #include "store/DataFolder.h"
 #include "store/Regional.h"
 #include "store/UtcSetting.h"
+#include "store/PlatformFile.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ int runCommand(cli::CliContext& context);
 int main(int argc, char** argv)
 {
     const bool outputClosed = !isOpen(STDOUT_FILENO);
+    store::platform::keepFreedMemory();
     keepStandardNumbers();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvoran"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -100,6 +101,25 @@ const std::array<char16_t, 256>& latin1Folding()
     return table;
 }
 
+// Folds a text of ASCII characters only (most list lines) into `out`: capitals
+// to small letters, as the folding table does for them. False, with nothing
+// written, for a text with any other character.
+bool foldAscii(const QString& text, char16_t* out)
+{
+    const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
+    char16_t all = 0;
+    for (qsizetype k = 0; k < size; ++k)
+        all |= in[k];
+    if (all >= 0x80)
+        return false;
+    for (qsizetype k = 0; k < size; ++k) {
+        const char16_t c = in[k];
+        out[k] = static_cast<char16_t>(c + (static_cast<char16_t>(c - u'A') < 26 ? 0x20 : 0));
+    }
+    return true;
+}
+
 // Puts `items` in the list order of their texts (listLess, equal texts in their
 // order). Each text is case-folded once, into one buffer, instead of at every
 // comparison: the folded texts compared code unit by code unit, then the texts
@@ -117,13 +137,18 @@ template <typename Container, typename Text> void sortByText(Container& items, T
     qsizetype total = 0;
     for (qsizetype i = 0; i < count; ++i)
         total += text(items[i]).size();
-    std::vector<char16_t> folded(static_cast<std::size_t>(total));
+    const std::unique_ptr<char16_t[]> folded(new char16_t[static_cast<std::size_t>(total)]);
     std::vector<Keyed> keyed;
     keyed.reserve(static_cast<std::size_t>(count));
     const std::array<char16_t, 256>& latin1 = latin1Folding();
-    char16_t* out = folded.data();
+    char16_t* out = folded.get();
     for (qsizetype i = 0; i < count; ++i) {
         const QString& original = text(items[i]);
+        if (foldAscii(original, out)) {
+            out += original.size();
+            keyed.push_back({(out - folded.get()) - original.size(), original.size(), i});
+            continue;
+        }
         for (const QChar c : original) {
             const char16_t u = c.unicode();
             if (u < 256) {
@@ -138,9 +163,9 @@ template <typename Container, typename Text> void sortByText(Container& items, T
             }
             *out++ = static_cast<char16_t>(QChar::toCaseFolded(u));
         }
-        keyed.push_back({(out - folded.data()) - original.size(), original.size(), i});
+        keyed.push_back({(out - folded.get()) - original.size(), original.size(), i});
     }
-    const auto key = [&](const Keyed& k) { return QStringView(folded.data() + k.from, k.size); };
+    const auto key = [&](const Keyed& k) { return QStringView(folded.get() + k.from, k.size); };
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
         if (const int byFolding = key(a).compare(key(b)))
             return byFolding < 0;

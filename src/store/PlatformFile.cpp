@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
@@ -270,6 +274,15 @@ bool NewFile::fail(int code)
 {
     m_error = errorText(code);
     return false;
+}
+
+void keepFreedMemory()
+{
+#ifdef __GLIBC__
+    constexpr int KeptBytes = 64 * 1024 * 1024;
+    mallopt(M_TRIM_THRESHOLD, KeptBytes);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); // large buffers from the kept memory too
+#endif
 }
 
 } // namespace store::platform

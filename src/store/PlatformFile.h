@@ -76,6 +76,12 @@ private:
     QString m_error;
 };
 
+// Keeps the memory that a list frees for the next list, instead of handing it
+// back to the system after each one and taking it again page by page (each
+// refresh of a window builds and drops thousands of lines). Called once, first
+// thing in each program.
+void keepFreedMemory();
+
 // Writes all of `size` bytes to an open file, going on after a short write;
 // a failure's message is the system's reason (never "Unknown error").
 Result<> writeAll(int handle, const char* data, qint64 size);
