@@ -134,6 +134,8 @@ template <typename Container, typename Text> void sortByText(Container& items, T
         qsizetype index;
     };
     const auto count = static_cast<qsizetype>(items.size());
+    if (count < 2)
+        return; // in order already (most stations have one line on the air)
     qsizetype total = 0;
     for (qsizetype i = 0; i < count; ++i)
         total += text(items[i]).size();

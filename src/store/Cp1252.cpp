@@ -29,6 +29,14 @@ int byteOf(char16_t unit)
 
 void decodeInto(const char* bytes, qsizetype size, QChar* out)
 {
+    unsigned char all = 0; // most fields are ASCII, which decodes as itself
+    for (qsizetype i = 0; i < size; ++i)
+        all |= static_cast<unsigned char>(bytes[i]);
+    if (all < 0x80) {
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[i])));
+        return;
+    }
     for (qsizetype i = 0; i < size; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         out[i] = (byte >= 0x80 && byte < 0xA0) ? QChar(HighTable[byte - 0x80]) : QChar(byte);
