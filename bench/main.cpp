@@ -44,7 +44,12 @@ std::vector<Extra>& extras()
     return list;
 }
 
-constexpr int Runs = 7;
+// The timed runs of each measure (7; --runs N for profiling).
+int& runs()
+{
+    static int count = 7;
+    return count;
+}
 constexpr int StationCount = 2000;
 constexpr int BigStationSchedules = 500;
 const QDate Today(2026, 6, 17); // a Wednesday in the summer season
@@ -351,7 +356,7 @@ std::vector<double> timeAll(Context& context)
             continue;
         }
         std::vector<double> times;
-        for (int run = 0; run <= Runs; ++run) { // run 0 warms up
+        for (int run = 0; run <= runs(); ++run) { // run 0 warms up
             if (measure.prepare)
                 measure.prepare(context);
             QElapsedTimer timer;
@@ -448,7 +453,7 @@ bool benchFile(int count, bool checkGoals)
             overview.first.freqs != first.freqs || overview.first.programme != first.programme)
             fail("the one-scan on-air overview differs from the station list and its lines");
         const double ours = medians[static_cast<std::size_t>(indexOf("on-air filter"))];
-        const double sqlite = sqliteOnAirMedian(records, context.onAir, stations, first, Runs);
+        const double sqlite = sqliteOnAirMedian(records, context.onAir, stations, first, runs());
         QByteArray note;
         if (checkGoals && ours >= sqlite) {
             note = "  MISSES the goal (below 1)";
@@ -473,8 +478,8 @@ Registration::Registration(const char* name, std::function<void()> run)
 
 int main(int argc, char** argv)
 {
-    // kelvoran-bench [--only MEASURE] [--records N] [--keep]: one measure, one size,
-    // the data folders kept (profiling).
+    // kelvoran-bench [--only MEASURE] [--records N] [--runs N] [--keep]: one measure,
+    // one size, more runs, the data folders kept (profiling).
     store::platform::keepFreedMemory(); // as the programs do
     std::vector<int> sizes{10000, 100000};
     for (int i = 1; i < argc; ++i) {
@@ -486,12 +491,14 @@ int main(int argc, char** argv)
             bench::onlyMeasure() = argv[++i];
         else if (QByteArrayView(argv[i]) == QByteArrayView("--records"))
             sizes = {QByteArray(argv[++i]).toInt()};
+        else if (QByteArrayView(argv[i]) == QByteArrayView("--runs"))
+            bench::runs() = std::max(1, QByteArray(argv[++i]).toInt());
     }
     std::printf(
         "kelvoran-bench: median of %d runs; goals at 100,000 records: every query "
         "within 4x the floor, the deletion within 3x the copy+flush, the on-air filter faster "
         "than SQLite in memory\n",
-        bench::Runs);
+        bench::runs());
     bool met = true;
     for (const int size : sizes)
         met = bench::benchFile(size, size >= 100000) && met;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -86,100 +85,6 @@ std::optional<StationKey> fullStationKey(const QString& station)
     StationKey key;
     store::setFixedText(key, bytes);
     return key;
-}
-
-// The case folding of the first 256 code units, where nearly every listed
-// character lies (the texts are decoded from Windows-1252).
-const std::array<char16_t, 256>& latin1Folding()
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> folded{};
-        for (char16_t u = 0; u < 256; ++u)
-            folded[u] = static_cast<char16_t>(QChar::toCaseFolded(u));
-        return folded;
-    }();
-    return table;
-}
-
-// Folds a text of ASCII characters only (most list lines) into `out`: capitals
-// to small letters, as the folding table does for them. False, with nothing
-// written, for a text with any other character.
-bool foldAscii(const QString& text, char16_t* out)
-{
-    const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype size = text.size();
-    char16_t all = 0;
-    for (qsizetype k = 0; k < size; ++k)
-        all |= in[k];
-    if (all >= 0x80)
-        return false;
-    for (qsizetype k = 0; k < size; ++k) {
-        const char16_t c = in[k];
-        out[k] = static_cast<char16_t>(c + (static_cast<char16_t>(c - u'A') < 26 ? 0x20 : 0));
-    }
-    return true;
-}
-
-// Puts `items` in the list order of their texts (listLess, equal texts in their
-// order). Each text is case-folded once, into one buffer, instead of at every
-// comparison: the folded texts compared code unit by code unit, then the texts
-// themselves, give the order of listLess for texts without surrogates; texts
-// with any fall back to listLess itself.
-template <typename Container, typename Text> void sortByText(Container& items, Text text)
-{
-    struct Keyed
-    {
-        qsizetype from; // the folded text in `folded`
-        qsizetype size;
-        qsizetype index;
-    };
-    const auto count = static_cast<qsizetype>(items.size());
-    if (count < 2)
-        return; // in order already (most stations have one line on the air)
-    qsizetype total = 0;
-    for (qsizetype i = 0; i < count; ++i)
-        total += text(items[i]).size();
-    const std::unique_ptr<char16_t[]> folded(new char16_t[static_cast<std::size_t>(total)]);
-    std::vector<Keyed> keyed;
-    keyed.reserve(static_cast<std::size_t>(count));
-    const std::array<char16_t, 256>& latin1 = latin1Folding();
-    char16_t* out = folded.get();
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString& original = text(items[i]);
-        if (foldAscii(original, out)) {
-            out += original.size();
-            keyed.push_back({(out - folded.get()) - original.size(), original.size(), i});
-            continue;
-        }
-        for (const QChar c : original) {
-            const char16_t u = c.unicode();
-            if (u < 256) {
-                *out++ = latin1[u];
-                continue;
-            }
-            if (c.isSurrogate()) {
-                std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
-                    return listLess(text(a), text(b));
-                });
-                return;
-            }
-            *out++ = static_cast<char16_t>(QChar::toCaseFolded(u));
-        }
-        keyed.push_back({(out - folded.get()) - original.size(), original.size(), i});
-    }
-    const auto key = [&](const Keyed& k) { return QStringView(folded.get() + k.from, k.size); };
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (const int byFolding = key(a).compare(key(b)))
-            return byFolding < 0;
-        if (const int plain = QStringView(text(items[a.index])).compare(text(items[b.index])))
-            return plain < 0;
-        return a.index < b.index;
-    });
-    Container sorted;
-    sorted.reserve(items.size());
-    for (const Keyed& k : keyed)
-        sorted.push_back(std::move(items[k.index]));
-    items = std::move(sorted);
 }
 
 void sortList(QStringList& lines)

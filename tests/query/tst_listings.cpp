@@ -1,5 +1,7 @@
 // The line sets built from the store: order, matching and the one-scan listing.
 
+#include <algorithm>
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,14 +44,30 @@ private Q_SLOTS:
     }
 
     // Every Windows-1252 character, in both cases where it has two: the lists
-    // come out in exactly the order of listLess.
+    // come out in exactly the order of listLess. Folded texts are compared as
+    // bytes when every folded character is below 256, and as UTF-16 otherwise:
+    // both sets are listed.
+    void listsFollowListLessForEveryCharacter_data()
+    {
+        QTest::addColumn<bool>("foldedBelow256Only");
+        QTest::newRow("every character") << false;
+        QTest::newRow("characters folded below 256") << true;
+    }
     void listsFollowListLessForEveryCharacter()
     {
+        QFETCH(bool, foldedBelow256Only);
         std::vector<store::ScheduleRecord> records;
         QStringList expected;
         for (int byte = 0x21; byte <= 0xFF; ++byte) {
             const char raw[] = {'x', static_cast<char>(byte), 'Y'};
             const QString name = store::cp1252::decode(raw, 3);
+            const auto foldsBelow256 = [](const QString& text) {
+                return std::all_of(text.cbegin(), text.cend(),
+                                   [](QChar c) { return c.toCaseFolded().unicode() < 256; });
+            };
+            if (foldedBelow256Only && !(foldsBelow256(name) && foldsBelow256(name.toUpper()) &&
+                                        foldsBelow256(name.toLower())))
+                continue;
             for (const QString& station : {name, name.toUpper(), name.toLower()}) {
                 records.push_back(
                     makeRecord(station, 0, Today, Today, AllDays, 6000, u"01:00"_qs, u"02:00"_qs));

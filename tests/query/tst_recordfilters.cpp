@@ -1,5 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include <QtTest>
 
@@ -52,6 +56,7 @@ private Q_SLOTS:
     void scheduleListLine();
     void linesHoldTheLongestPieces();
     void sortOrder();
+    void fastSortGivesTheListOrder();
 };
 
 void TestRecordTests::onAir_data()
@@ -319,6 +324,56 @@ void TestRecordTests::sortOrder()
     query::sortLines(lines);
     QCOMPARE(lines, (QStringList{"A", "a", "ab", "B", "b", "Radio", "radio"}));
     QCOMPARE(testing::sortedInsertIndex(lines, "a"), 2);
+}
+
+// The sort of the long lists (folded texts, sorted eight bytes at a time, by
+// counting on long runs) against the plain stable sort, on texts built to meet
+// its edges: shared prefixes ending on and around the eight-byte steps, zeros
+// and blanks against the end of a text, case pairs, equal texts, characters
+// folded above 255 (UTF-16 keys) and a surrogate (the plain sort itself).
+void TestRecordTests::fastSortGivesTheListOrder()
+{
+    const QStringList pieces = {u"Radio "_qs,
+                                u"RADIO"_qs,
+                                u"radio"_qs,
+                                u"12:00 - 13:00 "_qs,
+                                u"a"_qs,
+                                u"A"_qs,
+                                QString(1, QChar(0)),
+                                u" "_qs,
+                                u"é"_qs,
+                                u"É"_qs,
+                                u"ß"_qs,
+                                u"-"_qs,
+                                u"9505"_qs,
+                                u"15000"_qs,
+                                u"\x7f"_qs,
+                                u"ÿ"_qs};
+    const QString aboveLatin1 = u"µŒ€"_qs;                      // folded to units above 255
+    const QString surrogate = QString::fromUcs4(U"\U0001F4FB"); // a radio sign
+    for (const QString& extra : {QString(), aboveLatin1, surrogate}) {
+        std::mt19937 random(7);
+        QStringList texts;
+        for (int i = 0; i < 3000; ++i) { // long enough for the counting sort
+            QString text;
+            const int count = static_cast<int>(random() % 6);
+            for (int k = 0; k < count; ++k)
+                text += pieces.at(static_cast<qsizetype>(random() % pieces.size()));
+            texts.append(text);
+        }
+        texts.append(extra);
+        // Each text with its place, so that the order of equal texts shows.
+        using Item = std::pair<QString, int>;
+        std::vector<Item> items;
+        for (const QString& text : texts)
+            items.emplace_back(text, static_cast<int>(items.size()));
+        std::vector<Item> expected = items;
+        std::stable_sort(expected.begin(), expected.end(), [](const Item& a, const Item& b) {
+            return query::listLess(a.first, b.first);
+        });
+        query::sortByText(items, [](const Item& item) -> const QString& { return item.first; });
+        QVERIFY(items == expected);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestRecordTests)
