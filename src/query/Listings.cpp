@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <utility>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
-#include <unordered_set>
 
 #include <QSet>
 #include <QtEndian>
 
 #include "query/ScheduleListLine.h"
 #include "query/SortOrder.h"
+#include "query/StationTable.h"
 #include "store/Cp1252.h"
 #include "store/ScheduleStore.h"
 #include "store/TextForms.h"
@@ -59,16 +60,6 @@ RecordNumbers numbersOf(const char* bytes)
     return RecordNumbers::ofBytes(bytes);
 }
 
-using StationKey = std::array<char, ScheduleRecord::StationWidth>;
-
-struct StationKeyHash
-{
-    std::size_t operator()(const StationKey& key) const
-    {
-        return std::hash<std::string_view>()(std::string_view(key.data(), key.size()));
-    }
-};
-
 // The stored form of a full station text, or nullopt when no stored field can
 // equal it (a character Windows-1252 cannot hold, or longer than the field).
 std::optional<StationKey> fullStationKey(const QString& station)
@@ -107,17 +98,12 @@ QStringList sortedStationTexts(const std::vector<StationKey>& keys)
 template <typename Take>
 std::vector<StationKey> distinctStations(store::ScheduleStore& scheduleStore, Take take)
 {
-    std::vector<StationKey> keys;
-    std::unordered_map<StationKey, std::size_t, StationKeyHash> seen;
+    StationTable stations;
     forEachRecord(scheduleStore, [&](const char* bytes) {
-        if (!take(bytes))
-            return;
-        StationKey station;
-        std::memcpy(station.data(), bytes + ScheduleRecord::StationOffset, station.size());
-        if (seen.try_emplace(station, keys.size()).second)
-            keys.push_back(station);
+        if (take(bytes))
+            stations.insert(bytes + ScheduleRecord::StationOffset);
     });
-    return keys;
+    return stations.keys();
 }
 
 // Whether the record's Station field is `key`.
@@ -131,16 +117,23 @@ const QString& lineText(const FrequencyLine& line)
     return line.line;
 }
 
-// Sorts `lines` into the station's lines and their frequencies.
+// Puts the lines from `first` to `last` into the station's lines and their
+// frequencies, in list order.
+void setSortedLines(StationFrequencies& station, std::vector<FrequencyLine>::iterator first,
+                    std::vector<FrequencyLine>::iterator last)
+{
+    const auto count = static_cast<qsizetype>(last - first);
+    station.lines.reserve(count);
+    station.freqs.reserve(count);
+    const auto lineAt = [&](qsizetype place) -> const QString& { return first[place].line; };
+    for (const qsizetype place : sortedPlaces(count, lineAt)) {
+        station.lines.append(std::move(first[place].line));
+        station.freqs.append(first[place].freq);
+    }
+}
 void setSortedLines(StationFrequencies& station, std::vector<FrequencyLine>& lines)
 {
-    sortByText(lines, lineText);
-    station.lines.reserve(static_cast<qsizetype>(lines.size()));
-    station.freqs.reserve(static_cast<qsizetype>(lines.size()));
-    for (FrequencyLine& line : lines) {
-        station.lines.append(std::move(line.line));
-        station.freqs.append(line.freq);
-    }
+    setSortedLines(station, lines.begin(), lines.end());
 }
 
 } // namespace
@@ -177,28 +170,24 @@ OnAirOverview onAirOverview(store::ScheduleStore& scheduleStore, const OnAirQuer
     // met for the first time that sorts before it takes its place (none of its
     // records came earlier), so only that station's lines are ever written.
     OnAirOverview overview;
-    std::unordered_set<StationKey, StationKeyHash> seen;
-    std::optional<StationKey> firstKey;
-    qsizetype firstAt = 0; // its text in overview.stations
+    StationTable seen;
+    std::size_t first = 0; // its number in `seen`, which is its place in overview.stations
     std::vector<FrequencyLine> lines;
     forEachRecord(scheduleStore, [&](const char* bytes) {
         if (!isOnAir(numbersOf(bytes), query))
             return;
-        StationKey station;
-        std::memcpy(station.data(), bytes + ScheduleRecord::StationOffset, station.size());
-        if (!seen.contains(station)) {
-            seen.insert(station);
-            QString text = store::fullText(station);
-            if (!firstKey || listLess(text, overview.stations.at(firstAt))) {
-                firstKey = station;
-                firstAt = overview.stations.size();
+        const StationTable::Found station = seen.insert(bytes + ScheduleRecord::StationOffset);
+        if (station.added) {
+            QString text = store::fullText(seen.keys()[station.number]);
+            if (station.number == 0 || listLess(text, overview.stations.at(first))) {
+                first = station.number;
                 lines.clear();
                 overview.first.programme = store::fullText(
                     ScheduleRecord::fromBytes(bytes).ProgName); // its first on-air record's
             }
             overview.stations.append(std::move(text));
         }
-        if (station == *firstKey) {
+        if (station.number == first) {
             const ScheduleRecord record = ScheduleRecord::fromBytes(bytes);
             lines.push_back({frequencyLine(record), record.Freq});
         }
@@ -211,20 +200,30 @@ OnAirOverview onAirOverview(store::ScheduleStore& scheduleStore, const OnAirQuer
 std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, const OnAirQuery& query)
 {
     std::vector<OnAirStation> stations;
-    std::vector<std::vector<FrequencyLine>> lines;
-    std::unordered_map<StationKey, std::size_t, StationKeyHash> index;
+    StationTable seen;
+    std::vector<std::pair<std::size_t, FrequencyLine>> lines; // by station number, file order
     const auto onAir = [&](const char* bytes) { return isOnAir(numbersOf(bytes), query); };
     scan(scheduleStore, onAir, [&](const ScheduleRecord& record) {
-        const auto [at, added] = index.try_emplace(record.Station, stations.size());
-        if (added) {
+        const StationTable::Found station = seen.insert(record.Station.data());
+        if (station.added)
             stations.push_back(
                 {store::fullText(record.Station), {{}, store::fullText(record.ProgName), {}}});
-            lines.emplace_back();
-        }
-        lines[at->second].push_back({frequencyLine(record), record.Freq});
+        lines.push_back({station.number, {frequencyLine(record), record.Freq}});
     });
+    // Each station's lines side by side, in file order: where each station's
+    // lines begin, then each line put in its place.
+    std::vector<std::size_t> begins(stations.size() + 1, 0);
+    for (const auto& line : lines)
+        ++begins[line.first + 1];
+    std::partial_sum(begins.begin(), begins.end(), begins.begin());
+    std::vector<FrequencyLine> grouped(lines.size());
+    std::vector<std::size_t> next(begins.begin(), begins.end() - 1);
+    for (auto& line : lines)
+        grouped[next[line.first]++] = std::move(line.second);
     for (std::size_t i = 0; i < stations.size(); ++i)
-        setSortedLines(stations[i].frequencies, lines[i]);
+        setSortedLines(stations[i].frequencies,
+                       grouped.begin() + static_cast<std::ptrdiff_t>(begins[i]),
+                       grouped.begin() + static_cast<std::ptrdiff_t>(begins[i + 1]));
     sortByText(stations, [](const OnAirStation& s) -> const QString& { return s.station; });
     return stations;
 }

@@ -81,6 +81,11 @@ private Q_SLOTS:
         QCOMPARE(query::stationSearchNames(*m_store), expected);
         const auto onAir = query::OnAirQuery::make(0, Today, 3600);
         QCOMPARE(query::onAirStations(*m_store, onAir), expected);
+        QCOMPARE(query::onAirOverview(*m_store, onAir).stations, expected);
+        const std::vector<query::OnAirStation> listing = query::onAirListing(*m_store, onAir);
+        QCOMPARE(listing.size(), static_cast<std::size_t>(expected.size()));
+        for (std::size_t i = 0; i < listing.size(); ++i)
+            QCOMPARE(listing[i].station, expected.at(static_cast<qsizetype>(i)));
     }
 
     // The one-scan listing gives what the station list and each station's
