@@ -273,18 +273,17 @@ std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString
 
 QStringList hourListLines(store::ScheduleStore& scheduleStore, int hour, qint64 today)
 {
+    const HourQuery query = HourQuery::make(hour, today);
     return sortedLines(
-        scheduleStore, [&](const RecordNumbers& r) { return isOnInHour(r, hour, today); },
-        hourLine);
+        scheduleStore, [&](const RecordNumbers& r) { return isOnInHour(r, query); }, hourLine);
 }
 
 std::vector<FrequencyLine> hourListFrequencyLines(store::ScheduleStore& scheduleStore, int hour,
                                                   qint64 today)
 {
     std::vector<FrequencyLine> lines;
-    const auto inHour = [&](const char* bytes) {
-        return isOnInHour(numbersOf(bytes), hour, today);
-    };
+    const HourQuery query = HourQuery::make(hour, today);
+    const auto inHour = [&](const char* bytes) { return isOnInHour(numbersOf(bytes), query); };
     scan(scheduleStore, inHour, [&](const ScheduleRecord& record) {
         lines.push_back({hourLine(record), record.Freq});
     });

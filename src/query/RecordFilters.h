@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -68,6 +69,46 @@ inline bool isValidOn(const RecordNumbers& record, qint64 day)
 
 // ---- Main window ------------------------------------------------------------
 
+// Most records hold times of day in [0, 0.99) and day numbers from 1 to
+// 2958465 (31/12/9999). For them the tests compare the raw bits of the stored
+// numbers against bounds worked out once per query, with no conversion and no
+// jump that depends on the record: a positive double orders as its bits do,
+// and the time or day that a number rounds to passes a test exactly when the
+// number lies on one side of a bound (see PlainBounds::make). A sign or a NaN
+// gives bits above every plain range; -0 is left to the general conversions.
+constexpr quint64 bitsOf(double value)
+{
+    return std::bit_cast<quint64>(value);
+}
+inline bool hasPlainNumbers(const RecordNumbers& record)
+{
+    const auto isTimeOfDay = [](double value) { return bitsOf(value) < bitsOf(0.99); };
+    const auto isDay = [](double value) {
+        return bitsOf(value) - bitsOf(1.0) <= bitsOf(2958465.0) - bitsOf(1.0);
+    };
+    return isTimeOfDay(record.STime) & isTimeOfDay(record.ETime) & isDay(record.SDate) &
+           isDay(record.EDate);
+}
+
+// The bounds of a query, on the bits of plain numbers.
+struct PlainBounds
+{
+    quint64 startBelow = 0;    // STime below: starts by the asked second
+    quint64 endFrom = 0;       // ETime at least: ends after the asked second
+    quint64 firstDayBelow = 0; // SDate below: valid from the asked day at the latest
+    quint64 lastDayFrom = 0;   // EDate at least: valid until the asked day at least
+
+    // For a start rounding to at most `latestStart` seconds, an end rounding to
+    // at least `earliestEnd` seconds, and validity on `day`.
+    static PlainBounds make(int latestStart, int earliestEnd, qint64 day);
+
+    bool admit(const RecordNumbers& record) const
+    {
+        return (bitsOf(record.STime) < startBelow) & (bitsOf(record.ETime) >= endFrom) &
+               (bitsOf(record.SDate) < firstDayBelow) & (bitsOf(record.EDate) >= lastDayFrom);
+    }
+};
+
 // What the on-air test compares a record against.
 struct OnAirQuery
 {
@@ -75,29 +116,10 @@ struct OnAirQuery
     int weekday = 1;       // of the local date, Sunday 1 .. Saturday 7
     qint64 today = 0;      // day number of the local date
     int utcSeconds = 0;    // the time box, seconds of the day
+    PlainBounds bounds;    // the same, for plain numbers
 
     static OnAirQuery make(int languageIndex, QDate today, int utcSeconds);
 };
-
-// Most records hold times of day in [0, 0.99) and whole day numbers. For them
-// the tests compare the stored numbers themselves, with no jump that depends
-// on the record: a time rounds to at most n seconds exactly when it is below
-// n + 0.5 seconds (halves round up), and a whole day number compares as itself.
-inline bool hasPlainNumbers(const RecordNumbers& record)
-{
-    const auto isTimeOfDay = [](double value) { return (value >= 0.0) & (value < 0.99); };
-    const auto isWholeDay = [](double value) {
-        return value >= 1.0 && value <= 2958465.0 &&
-               static_cast<double>(static_cast<qint64>(value)) == value;
-    };
-    return (isTimeOfDay(record.STime) & isTimeOfDay(record.ETime)) && isWholeDay(record.SDate) &&
-           isWholeDay(record.EDate);
-}
-inline bool isPlainValidOn(const RecordNumbers& record, qint64 day)
-{
-    const auto value = static_cast<double>(day);
-    return (record.SDate <= value) & (record.EDate >= value);
-}
 
 // The test through the general conversions of times and dates.
 bool isOnAirAnyValues(const RecordNumbers& record, const OnAirQuery& query);
@@ -106,11 +128,8 @@ inline bool isOnAir(const RecordNumbers& record, const OnAirQuery& query)
 {
     if (!hasPlainNumbers(record))
         return isOnAirAnyValues(record, query);
-    const double at = query.utcSeconds + 0.5;
     return ((query.languageIndex == 0) | (query.languageIndex == record.Langue + 1)) &
-           ((record.Days & store::dayBit(query.weekday)) != 0) &
-           (record.STime * store::ole::SecondsPerDay < at) &
-           (record.ETime * store::ole::SecondsPerDay >= at) & isPlainValidOn(record, query.today);
+           ((record.Days & store::dayBit(query.weekday)) != 0) & query.bounds.admit(record);
 }
 
 // Zone (32), separator, frequency, two blanks, start "-" end.
@@ -141,16 +160,25 @@ struct HourRange
 std::optional<HourRange> hourRange(const RecordNumbers& record);
 
 // Valid today, STime at or before h:59 and ETime at or after h:01.
+struct HourQuery
+{
+    int hour = 0;
+    qint64 today = 0;
+    PlainBounds bounds;
+
+    static HourQuery make(int hour, qint64 today);
+};
 bool isOnInHourAnyValues(const RecordNumbers& record, int hour, qint64 today);
 
-inline bool isOnInHour(const RecordNumbers& record, int hour, qint64 today)
+inline bool isOnInHour(const RecordNumbers& record, const HourQuery& query)
 {
     if (!hasPlainNumbers(record))
-        return isOnInHourAnyValues(record, hour, today);
-    const double startsBy = hour * 3600 + 59 * 60 + 0.5; // rounds to h:59 at the latest
-    const double endsFrom = hour * 3600 + 60 - 0.5;      // rounds to h:01 at the earliest
-    return (record.STime * store::ole::SecondsPerDay < startsBy) &
-           (record.ETime * store::ole::SecondsPerDay >= endsFrom) & isPlainValidOn(record, today);
+        return isOnInHourAnyValues(record, query.hour, query.today);
+    return query.bounds.admit(record);
+}
+inline bool isOnInHour(const RecordNumbers& record, int hour, qint64 today)
+{
+    return isOnInHour(record, HourQuery::make(hour, today));
 }
 
 // start " - " end " " days separator freq " kHz " programme (52).

@@ -79,16 +79,15 @@ template <typename Unit> bool foldText(QStringView text, Unit* out)
     return true;
 }
 
-// One text in the sort: where its folded form lies in the buffer, and the part
-// of it the sort looks at now, eight bytes of units packed big-endian (zeros
-// after its end) with the count of its own units in them.
+// One text in the sort: its place in the list, and the part of its folded
+// form that the sort looks at now, eight bytes of units packed big-endian
+// (zeros after its end) with the count of its own units in them. Small, so that
+// the sort moves little.
 struct Entry
 {
     quint64 chunk = 0;
-    qsizetype length = 0;
-    qsizetype from = 0;
-    qsizetype size = 0;
-    qsizetype place = 0;
+    quint32 place = 0;
+    quint32 length = 0;
 };
 
 // Sorts the texts of the folded buffer `folded`. Two texts whose chunks at one
@@ -100,8 +99,11 @@ struct Entry
 template <typename Unit> class ChunkSort
 {
 public:
-    ChunkSort(const Unit* folded, const std::vector<QStringView>& texts)
-        : m_folded(folded), m_texts(texts)
+    // `begins` holds where each text's folded form begins in `folded`, and
+    // where the last one ends.
+    ChunkSort(const Unit* folded, const std::vector<qsizetype>& begins,
+              const std::vector<QStringView>& texts)
+        : m_folded(folded), m_begins(begins), m_texts(texts)
     {
     }
 
@@ -170,9 +172,11 @@ private:
 
     void setChunk(Entry& entry, qsizetype depth) const
     {
+        const qsizetype from = m_begins[entry.place];
+        const qsizetype size = m_begins[entry.place + 1] - from;
         const qsizetype offset = depth * PerChunk;
-        entry.length = std::clamp<qsizetype>(entry.size - offset, 0, PerChunk);
-        const Unit* units = m_folded + entry.from + offset;
+        entry.length = static_cast<quint32>(std::clamp<qsizetype>(size - offset, 0, PerChunk));
+        const Unit* units = m_folded + from + offset;
         if constexpr (sizeof(Unit) == 1) {
             if (entry.length == PerChunk) {
                 entry.chunk = qFromBigEndian<quint64>(units);
@@ -180,7 +184,7 @@ private:
             }
         }
         quint64 chunk = 0;
-        for (qsizetype k = 0; k < PerChunk; ++k)
+        for (quint32 k = 0; k < PerChunk; ++k)
             chunk = (chunk << (8 * sizeof(Unit))) | (k < entry.length ? units[k] : 0);
         entry.chunk = chunk;
     }
@@ -195,6 +199,7 @@ private:
     }
 
     const Unit* m_folded;
+    const std::vector<qsizetype>& m_begins;
     const std::vector<QStringView>& m_texts;
     std::vector<Entry> m_scratch; // the radix sort's other buffer
 };
@@ -204,17 +209,15 @@ std::optional<std::vector<qsizetype>> orderIn(const std::vector<QStringView>& te
                                               std::size_t total)
 {
     const std::unique_ptr<Unit[]> folded(new Unit[std::max<std::size_t>(total, 1)]);
+    std::vector<qsizetype> begins(texts.size() + 1);
     std::vector<Entry> entries(texts.size());
-    qsizetype from = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (!foldText(texts[i], folded.get() + from))
+        if (!foldText(texts[i], folded.get() + begins[i]))
             return std::nullopt;
-        entries[i].from = from;
-        entries[i].size = texts[i].size();
-        entries[i].place = static_cast<qsizetype>(i);
-        from += texts[i].size();
+        begins[i + 1] = begins[i] + texts[i].size();
+        entries[i].place = static_cast<quint32>(i);
     }
-    ChunkSort<Unit> chunkSort(folded.get(), texts);
+    ChunkSort<Unit> chunkSort(folded.get(), begins, texts);
     chunkSort.sort(entries.data(), entries.data() + entries.size(), 0);
     std::vector<qsizetype> order;
     order.reserve(entries.size());
@@ -227,6 +230,8 @@ std::optional<std::vector<qsizetype>> orderIn(const std::vector<QStringView>& te
 
 std::optional<std::vector<qsizetype>> listOrder(const std::vector<QStringView>& texts)
 {
+    if (texts.size() >= std::numeric_limits<quint32>::max())
+        return std::nullopt; // beyond what an entry can number: the plain sort
     std::size_t total = 0;
     for (const QStringView text : texts)
         total += static_cast<std::size_t>(text.size());

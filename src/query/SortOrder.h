@@ -19,7 +19,8 @@ void sortLines(QStringList& lines);
 
 // The places of `texts` in that same order, equal texts in their order: each
 // text is case-folded once, and the folded texts are sorted eight bytes at a
-// time. Nullopt when a text holds a surrogate, whose folding takes the pair.
+// time. Nullopt when a text holds a surrogate, whose folding takes the pair
+// (and beyond 4,294,967,294 texts); the plain sort then does.
 std::optional<std::vector<qsizetype>> listOrder(const std::vector<QStringView>& texts);
 
 // The places 0 to count - 1 of the texts that `text(place)` gives, in that

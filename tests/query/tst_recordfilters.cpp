@@ -228,13 +228,14 @@ void TestRecordTests::inHour()
     QCOMPARE(query::isOnInHour(record, 6, store::ole::dayNumberOf(Today)), listed);
 }
 
-// The tests' shortcut for ordinary times and whole days answers as the general
-// conversions do, at every second's boundary and half around the asked time.
+// The tests' shortcut for ordinary times and days answers as the general
+// conversions do, at every second's boundary and half around the asked time,
+// and at the half seconds that end and begin the asked day.
 void TestRecordTests::plainNumbersGiveTheGeneralAnswer()
 {
     const auto near = [](double seconds) {
         const double value = seconds / store::ole::SecondsPerDay;
-        return QList<double>{std::nextafter(value, -1.0), value, std::nextafter(value, 2.0)};
+        return QList<double>{std::nextafter(value, -1.0), value, std::nextafter(value, HUGE_VAL)};
     };
     const qint64 today = store::ole::dayNumberOf(Today);
     const auto day = static_cast<double>(today);
@@ -263,6 +264,28 @@ void TestRecordTests::plainNumbersGiveTheGeneralAnswer()
                     ++compared;
                 }
             }
+        }
+    }
+    // Day numbers with a fraction, at the half seconds around each end of the
+    // day, as first and last days.
+    QList<double> days{0.0, 1.0, 2958465.0, std::nextafter(2958465.0, 3e6), -1.0, day + 0.5};
+    for (const double seconds :
+         {today * 86400.0 - 0.5, (today + 1) * 86400.0 - 0.5, today * 86400.0,
+          (today + 1) * 86400.0, 2958466 * 86400.0 - 0.5}) // the last day's end
+        days += near(seconds);
+    const auto query = query::OnAirQuery::make(0, Today, 43200);
+    for (const double first : days) {
+        for (const double last : days) {
+            query::RecordNumbers record;
+            record.STime = 0.25;
+            record.ETime = 0.75;
+            record.SDate = first;
+            record.EDate = last;
+            record.Days = store::AllDays;
+            QCOMPARE(query::isOnAir(record, query), query::isOnAirAnyValues(record, query));
+            QCOMPARE(query::isOnInHour(record, 12, today),
+                     query::isOnInHourAnyValues(record, 12, today));
+            ++compared;
         }
     }
     QVERIFY(compared > 1000);
