@@ -117,18 +117,17 @@ const QString& lineText(const FrequencyLine& line)
     return line.line;
 }
 
-// Puts the lines from `first` to `last` into the station's lines and their
-// frequencies, in list order.
+// Puts the lines from `first` to `last` in list order into the station's lines
+// and their frequencies.
 void setSortedLines(StationFrequencies& station, std::vector<FrequencyLine>::iterator first,
                     std::vector<FrequencyLine>::iterator last)
 {
-    const auto count = static_cast<qsizetype>(last - first);
-    station.lines.reserve(count);
-    station.freqs.reserve(count);
-    const auto lineAt = [&](qsizetype place) -> const QString& { return first[place].line; };
-    for (const qsizetype place : sortedPlaces(count, lineAt)) {
-        station.lines.append(std::move(first[place].line));
-        station.freqs.append(first[place].freq);
+    sortByText(first, last, lineText);
+    station.lines.reserve(last - first);
+    station.freqs.reserve(last - first);
+    for (auto line = first; line != last; ++line) {
+        station.lines.append(std::move(line->line));
+        station.freqs.append(line->freq);
     }
 }
 void setSortedLines(StationFrequencies& station, std::vector<FrequencyLine>& lines)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -23,45 +25,40 @@ void sortLines(QStringList& lines);
 // (and beyond 4,294,967,294 texts); the plain sort then does.
 std::optional<std::vector<qsizetype>> listOrder(const std::vector<QStringView>& texts);
 
-// The places 0 to count - 1 of the texts that `text(place)` gives, in that
-// same order, equal texts by place. A few texts are put in order by insertion;
-// more go through listOrder.
-template <typename Text> std::vector<qsizetype> sortedPlaces(qsizetype count, Text text)
+// Puts the items from `first` to `last` in the list order of their texts
+// (`text(item)` gives a const QString&), as sortLines would, but fast on long
+// lists. A few items are put in order by insertion, in place.
+template <typename Iterator, typename Text>
+void sortByText(Iterator first, Iterator last, Text text)
 {
-    constexpr qsizetype FewTexts = 8;
-    std::vector<qsizetype> places(static_cast<std::size_t>(count));
-    for (qsizetype place = 0; place < count; ++place)
-        places[static_cast<std::size_t>(place)] = place;
-    const auto less = [&](qsizetype a, qsizetype b) { return listLess(text(a), text(b)); };
-    if (count <= FewTexts) {
-        for (auto at = places.begin(); at != places.end(); ++at)
-            std::rotate(std::upper_bound(places.begin(), at, *at, less), at, at + 1);
-        return places;
+    constexpr std::ptrdiff_t FewItems = 8;
+    const std::ptrdiff_t count = last - first;
+    if (count < 2)
+        return; // in order already (most stations have one line on the air)
+    const auto less = [&](const auto& a, const auto& b) { return listLess(text(a), text(b)); };
+    if (count <= FewItems) {
+        for (Iterator at = first + 1; at != last; ++at)
+            std::rotate(std::upper_bound(first, at, *at, less), at, at + 1);
+        return;
     }
     std::vector<QStringView> texts;
     texts.reserve(static_cast<std::size_t>(count));
-    for (qsizetype place = 0; place < count; ++place)
-        texts.emplace_back(text(place));
-    if (std::optional<std::vector<qsizetype>> order = listOrder(texts))
-        return std::move(*order);
-    std::stable_sort(places.begin(), places.end(), less);
-    return places;
+    for (Iterator at = first; at != last; ++at)
+        texts.emplace_back(text(*at));
+    const std::optional<std::vector<qsizetype>> order = listOrder(texts);
+    if (!order) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    std::vector<typename std::iterator_traits<Iterator>::value_type> sorted;
+    sorted.reserve(static_cast<std::size_t>(count));
+    for (const qsizetype place : *order)
+        sorted.push_back(std::move(first[place]));
+    std::move(sorted.begin(), sorted.end(), first);
 }
-
-// Puts `items` in the list order of their texts (`text(item)` gives a const
-// QString&), as sortLines would, but fast on long lists.
 template <typename Container, typename Text> void sortByText(Container& items, Text text)
 {
-    const auto count = static_cast<qsizetype>(items.size());
-    if (count < 2)
-        return; // in order already (most stations have one line on the air)
-    const std::vector<qsizetype> order =
-        sortedPlaces(count, [&](qsizetype place) -> const QString& { return text(items[place]); });
-    Container sorted;
-    sorted.reserve(items.size());
-    for (const qsizetype place : order)
-        sorted.push_back(std::move(items[place]));
-    items = std::move(sorted);
+    sortByText(items.begin(), items.end(), text);
 }
 
 } // namespace query

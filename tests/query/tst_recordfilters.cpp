@@ -384,18 +384,24 @@ void TestRecordTests::fastSortGivesTheListOrder()
                 text += pieces.at(static_cast<qsizetype>(random() % pieces.size()));
             texts.append(text);
         }
+        texts += QStringList{u"radio"_qs, u"Radio"_qs, u"radio"_qs, QString(),
+                             u"RADIO"_qs, u"radio"_qs, QString(),   u"a"_qs};
         texts.append(extra);
-        // Each text with its place, so that the order of equal texts shows.
-        using Item = std::pair<QString, int>;
-        std::vector<Item> items;
-        for (const QString& text : texts)
-            items.emplace_back(text, static_cast<int>(items.size()));
-        std::vector<Item> expected = items;
-        std::stable_sort(expected.begin(), expected.end(), [](const Item& a, const Item& b) {
-            return query::listLess(a.first, b.first);
-        });
-        query::sortByText(items, [](const Item& item) -> const QString& { return item.first; });
-        QVERIFY(items == expected);
+        // The last few texts (sorted in place, equal ones among them) up to all
+        // of them; each text with its place, so that the order of equal texts
+        // shows.
+        for (const qsizetype count : {qsizetype(2), qsizetype(8), qsizetype(9), texts.size()}) {
+            using Item = std::pair<QString, qsizetype>;
+            std::vector<Item> items;
+            for (qsizetype at = texts.size() - count; at < texts.size(); ++at)
+                items.emplace_back(texts.at(at), at);
+            std::vector<Item> expected = items;
+            std::stable_sort(expected.begin(), expected.end(), [](const Item& a, const Item& b) {
+                return query::listLess(a.first, b.first);
+            });
+            query::sortByText(items, [](const Item& item) -> const QString& { return item.first; });
+            QVERIFY2(items == expected, qPrintable(QString::number(count)));
+        }
     }
 }
 
