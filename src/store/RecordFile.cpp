@@ -106,48 +106,50 @@ Result<> RecordFile::fileError(const QString& what, const QFile& file) const
 
 // ---- Opening --------------------------------------------------------------------
 
-Result<> RecordFile::resolvePath(QString& path) const
+Result<QString> RecordFile::resolvedPath(const QString& path) const
 {
     const QString cannotOpen = QStringLiteral("Cannot open the data file");
     const QString cannotReadFolder = QStringLiteral("Cannot read the data folder");
     switch (platform::entryType(path)) {
     case platform::EntryType::Unreadable:
-        return failed(cannotReadFolder, m_folder, QStringLiteral("permission denied"));
+        return failed(cannotReadFolder, m_folder, QStringLiteral("permission denied")).error();
     case platform::EntryType::Folder:
         return failure(QStringLiteral("Cannot open the data file %1: it is a folder.")
                            .arg(QDir::toNativeSeparators(path)));
     case platform::EntryType::Other:
         return failed(cannotOpen, path,
-                      QStringLiteral("it is not a regular file (a pipe, a device or a socket)"));
+                      QStringLiteral("it is not a regular file (a pipe, a device or a socket)"))
+            .error();
     case platform::EntryType::Link: {
         // Written where it really lies, so the link stays a link.
         const QFileInfo target(QFileInfo(path).canonicalFilePath());
         if (!target.exists())
-            return failed(cannotOpen, path, QStringLiteral("it is a link to a missing file"));
+            return failed(cannotOpen, path, QStringLiteral("it is a link to a missing file"))
+                .error();
         if (!target.isFile())
-            return failed(cannotOpen, path, QStringLiteral("it links to no regular file"));
-        path = target.filePath();
-        break;
+            return failed(cannotOpen, path, QStringLiteral("it links to no regular file")).error();
+        return target.filePath();
     }
     case platform::EntryType::Missing:
         if (!QFileInfo(m_folder).isDir())
-            return failed(cannotReadFolder, m_folder, QStringLiteral("no such folder"));
+            return failed(cannotReadFolder, m_folder, QStringLiteral("no such folder")).error();
         if (!QFileInfo(m_folder).isReadable())
-            return failed(cannotReadFolder, m_folder, QStringLiteral("permission denied"));
+            return failed(cannotReadFolder, m_folder, QStringLiteral("permission denied")).error();
         break;
     case platform::EntryType::Regular:
         break;
     }
-    return Result<>::success();
+    return path;
 }
 
 Result<> RecordFile::open(Mode mode)
 {
     close();
     m_mode = mode;
-    QString path = findDataFile(m_folder);
-    if (const Result<> resolved = resolvePath(path); !resolved)
-        return resolved;
+    const Result<QString> resolved = resolvedPath(findDataFile(m_folder));
+    if (!resolved)
+        return resolved.error();
+    const QString& path = *resolved;
     m_path = path;
     m_workFolder = canonicalDataFolder(m_folder);
     m_file.setFileName(path);

@@ -90,7 +90,9 @@ private:
     struct Temp;
     struct Edit;
 
-    Result<> resolvePath(QString& path) const;
+    // The file to open for the data file's `path`: the path itself, or where a
+    // link leads; an error for what cannot be a data file.
+    Result<QString> resolvedPath(const QString& path) const;
     StepAction step(WriteStep which) const;
     Result<> failed(const QString& what, const QString& path, const QString& reason) const;
     Result<> fileError(const QString& what, const QFile& file) const;
