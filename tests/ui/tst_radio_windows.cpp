@@ -41,6 +41,13 @@ Records schedules()
                       QStringLiteral("09:30"), QStringLiteral("Morning news"))};
 }
 
+// The cases find the lines, menus and items they act on through the helpers
+// below, which give null for a missing one: NEEDED then ends the one case,
+// naming what it looked for, and the other cases still run.
+#define NEEDED(var, expr)                                                                          \
+    auto* var = (expr);                                                                            \
+    QVERIFY2(var, "not found: " #expr)
+
 // The line of `list` whose frequency is `khz`.
 QListWidgetItem* lineOf(QListWidget* list, int khz)
 {
@@ -48,7 +55,7 @@ QListWidgetItem* lineOf(QListWidget* list, int khz)
         if (ui::RadioTuning::frequencyOf(list->item(row)) == khz)
             return list->item(row);
     }
-    qFatal("no line of %d kHz", khz);
+    return nullptr;
 }
 
 QPoint centreOf(QListWidget* list, QListWidgetItem* item)
@@ -76,7 +83,7 @@ QMenu* rightButtonMenu(QListWidget* list, QListWidgetItem* item)
         if (menu->isVisible())
             return menu;
     }
-    qFatal("no right-button menu");
+    return nullptr;
 }
 
 // Counts the tunes that the window of a list finishes.
@@ -97,10 +104,7 @@ struct Tunes
 
 QAction* action(QMenu* menu, const QString& name)
 {
-    auto* found = menu->findChild<QAction*>(name);
-    if (!found)
-        qFatal("no action %s", qPrintable(name));
-    return found;
+    return menu->findChild<QAction*>(name);
 }
 
 } // namespace
@@ -136,14 +140,14 @@ private:
     }
 
     // The window named by `which`, shown, and its list filled with the
-    // 9410 kHz schedule's lines.
+    // 9410 kHz schedule's lines; null when the list stays empty.
     QListWidget* openList(const QString& which)
     {
         QWidget* window = nullptr;
         QString list;
         // The main window opens the data file itself; the others find it open.
         if (which != u"Menu" && !m_fixture->store.open())
-            qFatal("cannot open the data file");
+            return nullptr;
         if (which == u"Menu") {
             window = ui::Menu::load(m_fixture->services);
             list = QStringLiteral("FreqBox");
@@ -168,9 +172,7 @@ private:
         }
         window->setAttribute(Qt::WA_DeleteOnClose);
         auto* found = child<QListWidget>(window, list);
-        if (found->count() == 0)
-            qFatal("%s: empty list", qPrintable(which));
-        return found;
+        return found->count() > 0 ? found : nullptr;
     }
 
 private Q_SLOTS:
@@ -209,9 +211,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, window);
         setRadio(true, m_daemon.endpoint());
-        QListWidget* list = openList(window);
+        NEEDED(list, openList(window));
         Tunes tunes(list);
-        doubleClick(list, lineOf(list, 9410));
+        NEEDED(line, lineOf(list, 9410));
+        doubleClick(list, line);
         QVERIFY(tunes.ended());
         QCOMPARE(m_daemon.frequency(), QStringLiteral("9410000"));
         QCOMPARE(m_daemon.mode(), QStringLiteral("AM"));
@@ -225,14 +228,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, window);
         setRadio(false, m_daemon.endpoint());
-        QListWidget* list = openList(window);
-        QListWidgetItem* line = lineOf(list, 9410);
+        NEEDED(list, openList(window));
+        NEEDED(line, lineOf(list, 9410));
         doubleClick(list, line);
-        QMenu* menu = rightButtonMenu(list, line);
-        QAction* tune = action(menu, QStringLiteral("mnuTuneRadio"));
+        NEEDED(menu, rightButtonMenu(list, line));
+        NEEDED(tune, action(menu, QStringLiteral("mnuTuneRadio")));
         QCOMPARE(tune->text(), QStringLiteral("Tune the radio to 9410 kHz"));
         QVERIFY(!tune->isEnabled());
-        QVERIFY(action(menu, QStringLiteral("mnuRadio"))->isEnabled());
+        NEEDED(radio, action(menu, QStringLiteral("mnuRadio")));
+        QVERIFY(radio->isEnabled());
         menu->close();
         QTest::qWait(200);
         QCOMPARE(m_daemon.frequency(), QStringLiteral("145000000"));
@@ -252,13 +256,14 @@ private Q_SLOTS:
         QFETCH(QString, window);
         QFETCH(int, khz);
         setRadio(true, m_daemon.endpoint(), false);
-        QListWidget* list = openList(window);
+        NEEDED(list, openList(window));
         list->setCurrentItem(list->item(list->count() - 1));
-        QListWidgetItem* pointed = lineOf(list, khz);
+        NEEDED(pointed, lineOf(list, khz));
+        NEEDED(first, lineOf(list, 9410));
         if (window != u"FreqFind") // every line of a frequency search has one frequency
-            list->setCurrentItem(lineOf(list, 9410));
-        QMenu* menu = rightButtonMenu(list, pointed);
-        QAction* tune = action(menu, QStringLiteral("mnuTuneRadio"));
+            list->setCurrentItem(first);
+        NEEDED(menu, rightButtonMenu(list, pointed));
+        NEEDED(tune, action(menu, QStringLiteral("mnuTuneRadio")));
         QCOMPARE(tune->text(), QStringLiteral("Tune the radio to %1 kHz").arg(khz));
         QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Radio..."));
         Tunes tunes(list);
@@ -273,13 +278,14 @@ private Q_SLOTS:
     void scheduleListTune()
     {
         setRadio(true, m_daemon.endpoint());
-        QListWidget* list = openList(QStringLiteral("ChgRecord"));
+        NEEDED(list, openList(QStringLiteral("ChgRecord")));
+        NEEDED(line11700, lineOf(list, 11700));
+        NEEDED(line9410, lineOf(list, 9410));
         auto* popUp = child<QMenu>(list->window(), QStringLiteral("mnuListRec"));
         const QList<QAction*> items = popUp->actions();
         QCOMPARE(items.last()->text(), QStringLiteral("&Tune"));
         QVERIFY(items.at(items.size() - 2)->isSeparator());
-        QTest::mouseClick(list->viewport(), Qt::RightButton, {},
-                          centreOf(list, lineOf(list, 11700)));
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf(list, line11700));
         QVERIFY(items.last()->isEnabled());
         Tunes tunes(list);
         items.last()->trigger();
@@ -289,8 +295,7 @@ private Q_SLOTS:
         QCOMPARE(m_daemon.mode(), QStringLiteral("AM"));
 
         setRadio(false, m_daemon.endpoint());
-        QTest::mouseClick(list->viewport(), Qt::RightButton, {},
-                          centreOf(list, lineOf(list, 9410)));
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf(list, line9410));
         QVERIFY(!items.last()->isEnabled());
         popUp->close();
     }
@@ -319,8 +324,9 @@ private Q_SLOTS:
         if (server == u"none")
             endpoint.port = freePort();
         setRadio(true, endpoint);
-        QListWidget* list = openList(QStringLiteral("FreqFind"));
-        doubleClick(list, lineOf(list, 9410));
+        NEEDED(list, openList(QStringLiteral("FreqFind")));
+        NEEDED(line, lineOf(list, 9410));
+        doubleClick(list, line);
         if (server == u"silent") // the click came back long before the answer
             QVERIFY(m_fixture->prompt.shown.empty());
         QTRY_COMPARE(m_fixture->prompt.shown.size(), std::size_t{1});
@@ -331,9 +337,10 @@ private Q_SLOTS:
 
     void radioWindow()
     {
-        QListWidget* list = openList(QStringLiteral("FreqFind"));
-        QMenu* menu = rightButtonMenu(list, list->item(0));
-        action(menu, QStringLiteral("mnuRadio"))->trigger();
+        NEEDED(list, openList(QStringLiteral("FreqFind")));
+        NEEDED(menu, rightButtonMenu(list, list->item(0)));
+        NEEDED(radio, action(menu, QStringLiteral("mnuRadio")));
+        radio->trigger();
         menu->close();
         QWidget* window = shownWindow(QStringLiteral("Radio"));
         QVERIFY2(window, "the Radio window is not open");
@@ -436,13 +443,15 @@ private Q_SLOTS:
         RigDaemon daemon;
         QVERIFY(daemon.start());
         setRadio(true, daemon.endpoint());
-        QListWidget* list = openList(QStringLiteral("StationFind"));
+        NEEDED(list, openList(QStringLiteral("StationFind")));
+        NEEDED(line9410, lineOf(list, 9410));
+        NEEDED(line11700, lineOf(list, 11700));
         Tunes tunes(list);
-        doubleClick(list, lineOf(list, 9410));
+        doubleClick(list, line9410);
         QVERIFY(tunes.ended());
         QCOMPARE(daemon.frequency(), QStringLiteral("9410000"));
         daemon.kill();
-        doubleClick(list, lineOf(list, 11700));
+        doubleClick(list, line11700);
         QVERIFY(tunes.ended(2));
         QCOMPARE(m_fixture->prompt.shown.size(), std::size_t{1});
         QVERIFY2(m_fixture->prompt.shown.front().text.contains(daemon.endpoint().text()),
