@@ -3,6 +3,10 @@
 // Hamlib's rigctld with its dummy receiver (model 1) on a free local port, and
 // a fake rigctld that answers as told or never; both on 127.0.0.1 only.
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -32,7 +36,12 @@ inline quint16 freePort()
 class RigDaemon
 {
 public:
-    RigDaemon() = default;
+    // The daemon dies with the test program, even when that crashes or is
+    // killed: an orphan would keep its port and every file the test held open.
+    RigDaemon()
+    {
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    }
     RigDaemon(const RigDaemon&) = delete;
     RigDaemon& operator=(const RigDaemon&) = delete;
     ~RigDaemon() { kill(); }
