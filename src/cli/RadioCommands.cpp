@@ -53,14 +53,14 @@ int runTune(CliContext& context, Arguments& arguments)
     const std::optional<radio::Endpoint> endpoint = endpointOption(arguments);
     const bool setAm = !arguments.flag(QStringLiteral("--no-mode"));
     const std::optional<QString> text = arguments.positional(QStringLiteral("KHZ"));
-    const std::optional<double> khz = text ? context.regional.readDecimal(*text) : std::nullopt;
-    // Up to 10 GHz, to the hertz.
-    if (text && (!khz || *khz <= 0 || *khz > 1e7))
+    // Up to 10 GHz, to the hertz (0 for no number, which is refused).
+    const double khz = text ? context.regional.readDecimal(*text).value_or(0) : 0;
+    if (text && !(khz > 0 && khz <= 1e7))
         arguments.fail(QStringLiteral("KHZ: \"%1\" is no frequency in kHz").arg(*text));
     if (const int bad = checkArguments(context, arguments))
         return bad;
 
-    const qint64 hz = std::llround(*khz * 1000.0);
+    const qint64 hz = std::llround(khz * 1000.0);
     const radio::RigReply reply =
         radio::waitFor(*endpoint, {}, [&](radio::RigClient& client) { client.tune(hz, setAm); });
     if (!reply.ok())
