@@ -243,7 +243,7 @@ void Menu::startTime()
 void Menu::applyUtcOffset()
 {
     if (const std::optional<qint16> offset =
-            m_services.regional.readInt16(m_services.utcSetting.read())) {
+            store::storedUtcOffset(m_services.utcSetting, m_services.regional)) {
         m_utcOffset = *offset;
         startTime();
     }
