@@ -30,7 +30,7 @@ void everyForm(const store::ScheduleRecord& record, const store::Regional& regio
     (void)matchesFrequency(record, record.STime, day);
     (void)hourRange(record);
     for (int hour = 0; hour < 24; hour += 7)
-        (void)isOnInHour(record, hour, day);
+        (void)isOnInHour(record, HourQuery::make(hour, day));
     const QString lines[] = {frequencyLine(record), frequencyResultLine(record), hourLine(record),
                              scheduleListLine(record, regional)};
     for (const QString& line : lines) {

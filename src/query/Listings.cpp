@@ -4,11 +4,9 @@
 #include <cstring>
 #include <numeric>
 #include <utility>
-#include <string_view>
 #include <type_traits>
 
 #include <QSet>
-#include <QtEndian>
 
 #include "query/ScheduleListLine.h"
 #include "query/SortOrder.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <bit>
-#include <cstring>
 #include <optional>
 
 #include <QDate>
@@ -39,23 +38,14 @@ struct RecordNumbers
     static RecordNumbers ofBytes(const char* bytes)
     {
         RecordNumbers numbers;
-        numbers.STime = numberAt(bytes, ScheduleRecord::STimeOffset);
-        numbers.ETime = numberAt(bytes, ScheduleRecord::ETimeOffset);
-        numbers.SDate = numberAt(bytes, ScheduleRecord::SDateOffset);
-        numbers.EDate = numberAt(bytes, ScheduleRecord::EDateOffset);
+        numbers.STime = ScheduleRecord::numberAt(bytes, ScheduleRecord::STimeOffset);
+        numbers.ETime = ScheduleRecord::numberAt(bytes, ScheduleRecord::ETimeOffset);
+        numbers.SDate = ScheduleRecord::numberAt(bytes, ScheduleRecord::SDateOffset);
+        numbers.EDate = ScheduleRecord::numberAt(bytes, ScheduleRecord::EDateOffset);
         numbers.Days = static_cast<quint8>(bytes[ScheduleRecord::DaysOffset]);
         numbers.Langue = static_cast<quint8>(bytes[ScheduleRecord::LangueOffset]);
         numbers.Freq = qFromLittleEndian<qint16>(bytes + ScheduleRecord::FreqOffset);
         return numbers;
-    }
-
-private:
-    static double numberAt(const char* bytes, int offset)
-    {
-        const quint64 bits = qFromLittleEndian<quint64>(bytes + offset);
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
     }
 };
 
@@ -175,10 +165,6 @@ inline bool isOnInHour(const RecordNumbers& record, const HourQuery& query)
     if (!hasPlainNumbers(record))
         return isOnInHourAnyValues(record, query.hour, query.today);
     return query.bounds.admit(record);
-}
-inline bool isOnInHour(const RecordNumbers& record, int hour, qint64 today)
-{
-    return isOnInHour(record, HourQuery::make(hour, today));
 }
 
 // start " - " end " " days separator freq " kHz " programme (52).

@@ -1,7 +1,6 @@
 #include "SortOrder.h"
 
 #include <array>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>

@@ -55,18 +55,10 @@ public:
     // The number of whole records, at most the largest record number less one.
     qint32 recordCount() const;
 
-    // Every whole record from 1 to the end, in file order: `examine` gets the
-    // raw bytes of each with its number. Read in blocks; a read error ends the
-    // scan early and the outcome tells it; a file that got shorter meanwhile
-    // ends it without one.
-    template <typename Examine> Result<> scan(Examine&& examine)
-    {
-        return scanBlocks([&examine](const char* block, qint32 firstNo, qint32 count) {
-            for (qint32 i = 0; i < count; ++i)
-                examine(block + static_cast<qint64>(i) * RecordSize, firstNo + i);
-        });
-    }
-    // The same, a block at a time: `count` records from number `firstNo`.
+    // Every whole record from 1 to the end, in file order, a block at a time:
+    // `examine` gets the raw bytes of `count` records from number `firstNo`. A
+    // read error ends the scan early and the outcome tells it; a file that got
+    // shorter meanwhile ends it without one.
     Result<>
     scanBlocks(const std::function<void(const char* block, qint32 firstNo, qint32 count)>& examine);
 

@@ -8,14 +8,6 @@ namespace store {
 
 namespace {
 
-double readDouble(const char* at)
-{
-    const quint64 bits = qFromLittleEndian<quint64>(at);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 void writeDouble(char* at, double value)
 {
     quint64 bits;
@@ -38,10 +30,10 @@ ScheduleRecord ScheduleRecord::fromBytes(const char* bytes)
 {
     ScheduleRecord record;
     std::memcpy(record.Station.data(), bytes + StationOffset, StationWidth);
-    record.STime = readDouble(bytes + STimeOffset);
-    record.ETime = readDouble(bytes + ETimeOffset);
-    record.SDate = readDouble(bytes + SDateOffset);
-    record.EDate = readDouble(bytes + EDateOffset);
+    record.STime = numberAt(bytes, STimeOffset);
+    record.ETime = numberAt(bytes, ETimeOffset);
+    record.SDate = numberAt(bytes, SDateOffset);
+    record.EDate = numberAt(bytes, EDateOffset);
     record.Days = static_cast<quint8>(bytes[DaysOffset]);
     record.Langue = static_cast<quint8>(bytes[LangueOffset]);
     record.Freq = qFromLittleEndian<qint16>(bytes + FreqOffset);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
+#include <QtEndian>
 #include <QtGlobal>
 
 namespace store {
@@ -44,6 +46,14 @@ struct ScheduleRecord
 
     // Decodes the 172 bytes at `bytes`.
     static ScheduleRecord fromBytes(const char* bytes);
+    // The number stored at `offset` of a record's bytes (little-endian).
+    static double numberAt(const char* bytes, int offset)
+    {
+        const quint64 bits = qFromLittleEndian<quint64>(bytes + offset);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
     // Encodes the record into the 172 bytes at `bytes`.
     void toBytes(char* bytes) const;
 

@@ -225,7 +225,8 @@ void TestRecordTests::inHour()
 {
     QFETCH(ScheduleRecord, record);
     QFETCH(bool, listed);
-    QCOMPARE(query::isOnInHour(record, 6, store::ole::dayNumberOf(Today)), listed);
+    QCOMPARE(query::isOnInHour(record, query::HourQuery::make(6, store::ole::dayNumberOf(Today))),
+             listed);
 }
 
 // The tests' shortcut for ordinary times and days answers as the general
@@ -259,7 +260,7 @@ void TestRecordTests::plainNumbersGiveTheGeneralAnswer()
                     record.EDate = first + 1;
                     record.Days = store::AllDays;
                     QCOMPARE(query::isOnAir(record, query), query::isOnAirAnyValues(record, query));
-                    QCOMPARE(query::isOnInHour(record, hour, today),
+                    QCOMPARE(query::isOnInHour(record, query::HourQuery::make(hour, today)),
                              query::isOnInHourAnyValues(record, hour, today));
                     ++compared;
                 }
@@ -283,7 +284,7 @@ void TestRecordTests::plainNumbersGiveTheGeneralAnswer()
             record.EDate = last;
             record.Days = store::AllDays;
             QCOMPARE(query::isOnAir(record, query), query::isOnAirAnyValues(record, query));
-            QCOMPARE(query::isOnInHour(record, 12, today),
+            QCOMPARE(query::isOnInHour(record, query::HourQuery::make(12, today)),
                      query::isOnInHourAnyValues(record, 12, today));
             ++compared;
         }
