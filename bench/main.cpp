@@ -258,31 +258,31 @@ const std::vector<Measure>& measures()
         {"on-air filter", // the station list and the first station's lines
          Goal::WithinFourFloors,
          [](Context& c) {
-             const query::OnAirOverview overview = query::onAirOverview(c.store, c.onAir);
+             const query::OnAirOverview overview = query::onAirOverview(c.store, c.onAir).value();
              if (overview.stations.isEmpty())
                  fail("no station on the air");
              c.sink += static_cast<std::size_t>(overview.first.lines.size());
          }},
         {"on-air, one scan (cli)", Goal::WithinFourFloors,
-         [](Context& c) { c.sink += query::onAirListing(c.store, c.onAir).size(); }},
+         [](Context& c) { c.sink += query::onAirListing(c.store, c.onAir)->size(); }},
         {"frequency search", Goal::WithinFourFloors,
          [](Context& c) {
              c.sink += static_cast<std::size_t>(
-                 query::frequencySearchLines(c.store, c.searchFreq, c.today).size());
+                 query::frequencySearchLines(c.store, c.searchFreq, c.today)->size());
          }},
         {"hours of one station", Goal::WithinFourFloors,
          [](Context& c) {
-             const std::array<bool, 24> lit = query::litHours(c.store, c.bigStation);
+             const std::array<bool, 24> lit = query::litHours(c.store, c.bigStation).value();
              c.sink += static_cast<std::size_t>(std::count(lit.begin(), lit.end(), true));
          }},
         {"hour list", Goal::WithinFourFloors,
          [](Context& c) {
              c.sink += static_cast<std::size_t>(
-                 query::hourListLines(c.store, ListedHour, c.today).size());
+                 query::hourListLines(c.store, ListedHour, c.today)->size());
          }},
         {"schedule list (500)", Goal::WithinFourFloors,
          [](Context& c) {
-             c.sink += query::scheduleListLines(c.store, c.bigStationCut, c.regional).size();
+             c.sink += query::scheduleListLines(c.store, c.bigStationCut, c.regional)->size();
          }},
         {"append one record", Goal::None,
          [](Context& c) {
@@ -413,7 +413,7 @@ bool benchFile(int count, bool checkGoals)
 
     std::printf("\n%d records (%.1f MB), %d stations, today %s, on-air at 12:00 UTC\n", count,
                 static_cast<double>(bytes.size()) / 1e6,
-                static_cast<int>(query::stationSearchNames(scheduleStore).size()),
+                static_cast<int>(query::stationSearchNames(scheduleStore)->size()),
                 qPrintable(Today.toString(Qt::ISODate)));
     if (keepData())
         std::printf("data folder kept: %s\n", qPrintable(dir.path()));
@@ -445,10 +445,11 @@ bool benchFile(int count, bool checkGoals)
         // The same question put to an indexed database in memory, holding the
         // records of the file as generated (the append and the deletion changed it).
         restore(context);
-        const QStringList stations = query::onAirStations(scheduleStore, context.onAir);
+        const QStringList stations = query::onAirStations(scheduleStore, context.onAir).value();
         const query::StationFrequencies first =
-            query::onAirFrequencies(scheduleStore, context.onAir, stations.value(0));
-        const query::OnAirOverview overview = query::onAirOverview(scheduleStore, context.onAir);
+            query::onAirFrequencies(scheduleStore, context.onAir, stations.value(0)).value();
+        const query::OnAirOverview overview =
+            query::onAirOverview(scheduleStore, context.onAir).value();
         if (overview.stations != stations || overview.first.lines != first.lines ||
             overview.first.freqs != first.freqs || overview.first.programme != first.programme)
             fail("the one-scan on-air overview differs from the station list and its lines");

@@ -87,18 +87,20 @@ int fuzzDataFile(const std::uint8_t* data, std::size_t size)
     if (!scanned || seen != count || schedules.currentRecordNo() != count + 1 ||
         !schedules.endOfFile())
         propertyFailed("scan", QString::number(seen));
-    if (!schedules.readRecord(count + 1) || (count > 0 && schedules.readRecord(count)))
+    const store::Result<bool> pastEnd = schedules.readRecord(count + 1);
+    const store::Result<bool> last = schedules.readRecord(count);
+    if (!pastEnd || !*pastEnd || (count > 0 && (!last || *last)))
         propertyFailed("end of file", QString::number(count));
 
     // The windows' line sets.
     const auto query = query::OnAirQuery::make(first % 3, QDate(2026, 3, 11), 37800);
     (void)query::onAirListing(schedules, query);
     (void)query::frequencySearchLines(schedules, first * 100.0, 46092);
-    const QStringList stations = query::stationSearchNames(schedules);
+    const QStringList stations = query::stationSearchNames(schedules).value();
     for (qsizetype i = 0; i < stations.size() && i < 4; ++i)
         (void)query::litHours(schedules, stations[i]);
     (void)query::hourListLines(schedules, first % 24, 46092);
-    const QStringList cut = query::scheduleListStations(schedules);
+    const QStringList cut = query::scheduleListStations(schedules).value();
     for (qsizetype i = 0; i < cut.size() && i < 4; ++i)
         (void)query::scheduleListLines(schedules, cut[i], regional);
     schedules.close();

@@ -53,12 +53,9 @@ int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
     return ExitDataFile;
 }
 
-int readFailure(CliContext& context, const store::ScheduleStore& scheduleStore)
+int readFailure(CliContext& context, const store::Error& error)
 {
-    const store::Result<>& read = scheduleStore.readStatus();
-    if (read)
-        return ExitOk;
-    context.err << "kelvoran-cli: " << read.message() << Qt::endl;
+    context.err << "kelvoran-cli: " << error.message << Qt::endl;
     return ExitDataFile;
 }
 

@@ -92,9 +92,13 @@ int badArguments(CliContext& context, const QString& message);
 int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
               store::ScheduleStore::Mode mode);
 
-// ExitDataFile, with the reason on stderr, when the store's last read failed
-// (a list from that scan is incomplete and is not printed); else ExitOk.
-int readFailure(CliContext& context, const store::ScheduleStore& scheduleStore);
+// ExitDataFile, with the reason on stderr: a read of the data file failed (a
+// list from that scan is incomplete and is not printed).
+int readFailure(CliContext& context, const store::Error& error);
+template <typename T> int readFailure(CliContext& context, const store::Result<T>& failed)
+{
+    return readFailure(context, failed.error());
+}
 
 // A writer lock that was refused: the reason on stderr; ExitBusy when another
 // program holds it, ExitDataFile when the lock file cannot be made.

@@ -87,8 +87,11 @@ int runRadio(CliContext& context, Arguments& arguments)
         return radioFailed(context, reply);
     // The frequency search of the rounded kHz, as "Follow the radio" runs it.
     const qint64 khz = (reply.hz + 500) / 1000;
-    const QStringList lines = query::frequencySearchLines(
+    const store::Result<QStringList> listed = query::frequencySearchLines(
         scheduleStore, static_cast<double>(khz), store::ole::dayNumberOf(context.clock.today()));
+    if (!listed)
+        return readFailure(context, listed);
+    const QStringList& lines = *listed;
 
     if (context.json) {
         QJsonObject document = jsonFrequency(reply);

@@ -38,11 +38,9 @@ int startReading(CliContext& context, Arguments& arguments, store::ScheduleStore
 }
 
 // Prints {key: array} or the text lines of a scan that read the whole file.
-int printResult(CliContext& context, const store::ScheduleStore& scheduleStore, const QString& key,
-                const QJsonArray& array, const QStringList& lines)
+int printResult(CliContext& context, const QString& key, const QJsonArray& array,
+                const QStringList& lines)
 {
-    if (const int failed = readFailure(context, scheduleStore))
-        return failed;
     if (context.json)
         printJson(context, QJsonObject{{key, array}});
     else
@@ -50,11 +48,13 @@ int printResult(CliContext& context, const store::ScheduleStore& scheduleStore, 
     return ExitOk;
 }
 
-// Prints {"lines": [...]} or the lines, one a line.
-int printLineSet(CliContext& context, const store::ScheduleStore& scheduleStore,
-                 const QStringList& lines)
+// Prints {"lines": [...]} or the lines, one a line; or the read error of the
+// scan, whose list would be incomplete.
+int printLineSet(CliContext& context, const store::Result<QStringList>& lines)
 {
-    return printResult(context, scheduleStore, QStringLiteral("lines"), jsonLines(lines), lines);
+    if (!lines)
+        return readFailure(context, lines);
+    return printResult(context, QStringLiteral("lines"), jsonLines(*lines), *lines);
 }
 
 // The day that --date names, today by default.
@@ -103,9 +103,11 @@ int runOnAir(CliContext& context, Arguments& arguments)
         return failed;
 
     const auto query = query::OnAirQuery::make(languageIndex, *day, seconds);
-    const std::vector<query::OnAirStation> stations = query::onAirListing(scheduleStore, query);
-    if (const int failed = readFailure(context, scheduleStore))
-        return failed;
+    const store::Result<std::vector<query::OnAirStation>> listing =
+        query::onAirListing(scheduleStore, query);
+    if (!listing)
+        return readFailure(context, listing);
+    const std::vector<query::OnAirStation>& stations = *listing;
 
     const QString timeOfDay = QTime::fromMSecsSinceStartOfDay(seconds * 1000).toString(u"HH:mm");
     if (context.json) {
@@ -143,8 +145,7 @@ int runFreq(CliContext& context, Arguments& arguments)
     if (const int failed = startReading(context, arguments, scheduleStore))
         return failed;
     return printLineSet(
-        context, scheduleStore,
-        query::frequencySearchLines(scheduleStore, *freq, store::ole::dayNumberOf(*day)));
+        context, query::frequencySearchLines(scheduleStore, *freq, store::ole::dayNumberOf(*day)));
 }
 
 int runStations(CliContext& context, Arguments& arguments)
@@ -152,9 +153,10 @@ int runStations(CliContext& context, Arguments& arguments)
     store::ScheduleStore scheduleStore(context.dataDir);
     if (const int failed = startReading(context, arguments, scheduleStore))
         return failed;
-    const QStringList stations = query::stationSearchNames(scheduleStore);
-    return printResult(context, scheduleStore, QStringLiteral("stations"), jsonLines(stations),
-                       stations);
+    const store::Result<QStringList> stations = query::stationSearchNames(scheduleStore);
+    if (!stations)
+        return readFailure(context, stations);
+    return printResult(context, QStringLiteral("stations"), jsonLines(*stations), *stations);
 }
 
 int runHours(CliContext& context, Arguments& arguments)
@@ -163,17 +165,19 @@ int runHours(CliContext& context, Arguments& arguments)
     store::ScheduleStore scheduleStore(context.dataDir);
     if (const int failed = startReading(context, arguments, scheduleStore))
         return failed;
-    const std::array<bool, 24> lit = query::litHours(scheduleStore, *station);
+    const store::Result<std::array<bool, 24>> lit = query::litHours(scheduleStore, *station);
+    if (!lit)
+        return readFailure(context, lit);
 
     QJsonArray hours;
     QStringList lines;
     for (int hour = 0; hour < 24; ++hour) {
-        if (!lit[static_cast<std::size_t>(hour)])
+        if (!(*lit)[static_cast<std::size_t>(hour)])
             continue;
         hours.append(hour);
         lines.append(QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')));
     }
-    return printResult(context, scheduleStore, QStringLiteral("hours"), hours, lines);
+    return printResult(context, QStringLiteral("hours"), hours, lines);
 }
 
 int runHour(CliContext& context, Arguments& arguments)
@@ -186,8 +190,14 @@ int runHour(CliContext& context, Arguments& arguments)
     store::ScheduleStore scheduleStore(context.dataDir);
     if (const int failed = startReading(context, arguments, scheduleStore))
         return failed;
-    return printLineSet(context, scheduleStore,
-                        query::hourListLines(scheduleStore, *hour, store::ole::dayNumberOf(*day)));
+    const store::Result<std::vector<query::FrequencyLine>> listed =
+        query::hourListLines(scheduleStore, *hour, store::ole::dayNumberOf(*day));
+    if (!listed)
+        return readFailure(context, listed);
+    QStringList lines;
+    for (const query::FrequencyLine& line : *listed)
+        lines.append(line.line);
+    return printResult(context, QStringLiteral("lines"), jsonLines(lines), lines);
 }
 
 int runList(CliContext& context, Arguments& arguments)
@@ -196,10 +206,11 @@ int runList(CliContext& context, Arguments& arguments)
     store::ScheduleStore scheduleStore(context.dataDir);
     if (const int failed = startReading(context, arguments, scheduleStore))
         return failed;
-    const std::vector<query::NumberedLine> lines =
+    const store::Result<std::vector<query::NumberedLine>> listed =
         query::scheduleListLines(scheduleStore, *station, context.regional);
-    if (const int failed = readFailure(context, scheduleStore))
-        return failed;
+    if (!listed)
+        return readFailure(context, listed);
+    const std::vector<query::NumberedLine>& lines = *listed;
 
     if (context.json) {
         QJsonArray list;
@@ -330,10 +341,8 @@ int runDump(CliContext& context, Arguments& arguments)
     if (json)
         json->finish();
     context.out.flush();
-    if (!scanned) {
-        context.err << "kelvoran-cli: " << scanned.message() << Qt::endl;
-        return ExitDataFile;
-    }
+    if (!scanned)
+        return readFailure(context, scanned);
     return ExitOk;
 }
 

@@ -274,9 +274,9 @@ int runRecordUpdate(CliContext& context, Arguments& arguments)
     const std::optional<qint32> recordNo = recordNumber(context, *numberText, schedules, exitCode);
     if (!recordNo)
         return exitCode;
-    (void)schedules.readRecord(*recordNo); // a whole record: its number was checked
-    if (const int failed = readFailure(context, schedules))
-        return failed;
+    // A whole record: its number was checked.
+    if (const store::Result<bool> read = schedules.readRecord(*recordNo); !read)
+        return readFailure(context, read);
     const auto updated = query::applyUpdate(schedules.currentRecord(), edits, context.regional);
     if (!updated) {
         const query::Refusal& refusal = updated.error();

@@ -21,11 +21,11 @@ namespace {
 
 // Every listing scans through here: `each` sees every record's stored bytes
 // (and its number, when it takes one), a block of the file at a time. A read
-// error leaves the list incomplete, and the caller learns it from the store's
-// readStatus().
-template <typename Each> void forEachRecord(store::ScheduleStore& scheduleStore, Each each)
+// error leaves the list incomplete: the listing then gives the error instead.
+template <typename Each>
+store::Result<> forEachRecord(store::ScheduleStore& scheduleStore, Each each)
 {
-    (void)scheduleStore.scanRecordBlocks([&](const char* block, qint32 firstNo, qint32 count) {
+    return scheduleStore.scanRecordBlocks([&](const char* block, qint32 firstNo, qint32 count) {
         for (qint32 i = 0; i < count; ++i) {
             const char* bytes = block + qsizetype{i} * ScheduleRecord::Size;
             if constexpr (std::is_invocable_v<Each, const char*, qint32>)
@@ -40,9 +40,9 @@ template <typename Each> void forEachRecord(store::ScheduleStore& scheduleStore,
 // decoded for `examine`: most records of a file are turned down by a look at a
 // few numbers.
 template <typename Keep, typename Examine>
-void scan(store::ScheduleStore& scheduleStore, Keep keep, Examine examine)
+store::Result<> scan(store::ScheduleStore& scheduleStore, Keep keep, Examine examine)
 {
-    forEachRecord(scheduleStore, [&](const char* bytes) {
+    return forEachRecord(scheduleStore, [&](const char* bytes) {
         if (keep(bytes))
             examine(ScheduleRecord::fromBytes(bytes));
     });
@@ -94,14 +94,24 @@ QStringList sortedStationTexts(const std::vector<StationKey>& keys)
 // The distinct Station fields of the records that `take` accepts (looking at
 // their bytes), in file order.
 template <typename Take>
-std::vector<StationKey> distinctStations(store::ScheduleStore& scheduleStore, Take take)
+store::Result<std::vector<StationKey>> distinctStations(store::ScheduleStore& scheduleStore,
+                                                        Take take)
 {
     StationTable stations;
-    forEachRecord(scheduleStore, [&](const char* bytes) {
+    const store::Result<> scanned = forEachRecord(scheduleStore, [&](const char* bytes) {
         if (take(bytes))
             stations.insert(bytes + ScheduleRecord::StationOffset);
     });
+    if (!scanned)
+        return scanned.error();
     return stations.keys();
+}
+
+store::Result<QStringList> sortedStationTexts(const store::Result<std::vector<StationKey>>& keys)
+{
+    if (!keys)
+        return keys.error();
+    return sortedStationTexts(*keys);
 }
 
 // Whether the record's Station field is `key`.
@@ -135,14 +145,15 @@ void setSortedLines(StationFrequencies& station, std::vector<FrequencyLine>& lin
 
 } // namespace
 
-QStringList onAirStations(store::ScheduleStore& scheduleStore, const OnAirQuery& query)
+store::Result<QStringList> onAirStations(store::ScheduleStore& scheduleStore,
+                                         const OnAirQuery& query)
 {
     return sortedStationTexts(distinctStations(
         scheduleStore, [&](const char* bytes) { return isOnAir(numbersOf(bytes), query); }));
 }
 
-StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const OnAirQuery& query,
-                                    const QString& station)
+store::Result<StationFrequencies> onAirFrequencies(store::ScheduleStore& scheduleStore,
+                                                   const OnAirQuery& query, const QString& station)
 {
     StationFrequencies result;
     std::vector<FrequencyLine> lines;
@@ -151,17 +162,20 @@ StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const O
     const auto keep = [&](const char* bytes) {
         return key && hasStation(bytes, *key) && isOnAir(numbersOf(bytes), query);
     };
-    scan(scheduleStore, keep, [&](const ScheduleRecord& record) {
+    const store::Result<> scanned = scan(scheduleStore, keep, [&](const ScheduleRecord& record) {
         lines.push_back({frequencyLine(record), record.Freq});
         if (first)
             result.programme = store::fullText(record.ProgName);
         first = false;
     });
+    if (!scanned)
+        return scanned.error();
     setSortedLines(result, lines);
     return result;
 }
 
-OnAirOverview onAirOverview(store::ScheduleStore& scheduleStore, const OnAirQuery& query)
+store::Result<OnAirOverview> onAirOverview(store::ScheduleStore& scheduleStore,
+                                           const OnAirQuery& query)
 {
     // The station that sorts first is followed while the file is read: a station
     // met for the first time that sorts before it takes its place (none of its
@@ -170,7 +184,7 @@ OnAirOverview onAirOverview(store::ScheduleStore& scheduleStore, const OnAirQuer
     StationTable seen;
     std::size_t first = 0; // its number in `seen`, which is its place in overview.stations
     std::vector<FrequencyLine> lines;
-    forEachRecord(scheduleStore, [&](const char* bytes) {
+    const store::Result<> scanned = forEachRecord(scheduleStore, [&](const char* bytes) {
         if (!isOnAir(numbersOf(bytes), query))
             return;
         const StationTable::Found station = seen.insert(bytes + ScheduleRecord::StationOffset);
@@ -189,24 +203,29 @@ OnAirOverview onAirOverview(store::ScheduleStore& scheduleStore, const OnAirQuer
             lines.push_back({frequencyLine(record), record.Freq});
         }
     });
+    if (!scanned)
+        return scanned.error();
     sortList(overview.stations);
     setSortedLines(overview.first, lines);
     return overview;
 }
 
-std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore, const OnAirQuery& query)
+store::Result<std::vector<OnAirStation>> onAirListing(store::ScheduleStore& scheduleStore,
+                                                      const OnAirQuery& query)
 {
     std::vector<OnAirStation> stations;
     StationTable seen;
     std::vector<std::pair<std::size_t, FrequencyLine>> lines; // by station number, file order
     const auto onAir = [&](const char* bytes) { return isOnAir(numbersOf(bytes), query); };
-    scan(scheduleStore, onAir, [&](const ScheduleRecord& record) {
+    const store::Result<> scanned = scan(scheduleStore, onAir, [&](const ScheduleRecord& record) {
         const StationTable::Found station = seen.insert(record.Station.data());
         if (station.added)
             stations.push_back(
                 {store::fullText(record.Station), {{}, store::fullText(record.ProgName), {}}});
         lines.push_back({station.number, {frequencyLine(record), record.Freq}});
     });
+    if (!scanned)
+        return scanned.error();
     // Each station's lines side by side, in file order: where each station's
     // lines begin, then each line put in its place.
     std::vector<std::size_t> begins(stations.size() + 1, 0);
@@ -229,35 +248,39 @@ namespace {
 
 // The line of every record whose numbers pass `test`, in the list order.
 template <typename Test, typename Line>
-QStringList sortedLines(store::ScheduleStore& scheduleStore, Test test, Line line)
+store::Result<QStringList> sortedLines(store::ScheduleStore& scheduleStore, Test test, Line line)
 {
     QStringList lines;
-    scan(
+    const store::Result<> scanned = scan(
         scheduleStore, [&](const char* bytes) { return test(numbersOf(bytes)); },
         [&](const ScheduleRecord& record) { lines.append(line(record)); });
+    if (!scanned)
+        return scanned.error();
     sortList(lines);
     return lines;
 }
 
 } // namespace
 
-QStringList frequencySearchLines(store::ScheduleStore& scheduleStore, double freq, qint64 today)
+store::Result<QStringList> frequencySearchLines(store::ScheduleStore& scheduleStore, double freq,
+                                                qint64 today)
 {
     return sortedLines(
         scheduleStore, [&](const RecordNumbers& r) { return matchesFrequency(r, freq, today); },
         frequencyResultLine);
 }
 
-QStringList stationSearchNames(store::ScheduleStore& scheduleStore)
+store::Result<QStringList> stationSearchNames(store::ScheduleStore& scheduleStore)
 {
     return sortedStationTexts(distinctStations(scheduleStore, anyRecord));
 }
 
-std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString& station)
+store::Result<std::array<bool, 24>> litHours(store::ScheduleStore& scheduleStore,
+                                             const QString& station)
 {
     std::array<bool, 24> lit{};
     const std::optional<StationKey> key = fullStationKey(station);
-    forEachRecord(scheduleStore, [&](const char* bytes) {
+    const store::Result<> scanned = forEachRecord(scheduleStore, [&](const char* bytes) {
         if (!key || !hasStation(bytes, *key))
             return;
         if (const std::optional<HourRange> range = hourRange(numbersOf(bytes))) {
@@ -265,34 +288,34 @@ std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString
                 lit[static_cast<std::size_t>(hour)] = true;
         }
     });
+    if (!scanned)
+        return scanned.error();
     return lit;
 }
 
-QStringList hourListLines(store::ScheduleStore& scheduleStore, int hour, qint64 today)
-{
-    const HourQuery query = HourQuery::make(hour, today);
-    return sortedLines(
-        scheduleStore, [&](const RecordNumbers& r) { return isOnInHour(r, query); }, hourLine);
-}
-
-std::vector<FrequencyLine> hourListFrequencyLines(store::ScheduleStore& scheduleStore, int hour,
-                                                  qint64 today)
+store::Result<std::vector<FrequencyLine>> hourListLines(store::ScheduleStore& scheduleStore,
+                                                        int hour, qint64 today)
 {
     std::vector<FrequencyLine> lines;
     const HourQuery query = HourQuery::make(hour, today);
     const auto inHour = [&](const char* bytes) { return isOnInHour(numbersOf(bytes), query); };
-    scan(scheduleStore, inHour, [&](const ScheduleRecord& record) {
+    const store::Result<> scanned = scan(scheduleStore, inHour, [&](const ScheduleRecord& record) {
         lines.push_back({hourLine(record), record.Freq});
     });
+    if (!scanned)
+        return scanned.error();
     sortByText(lines, lineText);
     return lines;
 }
 
-QStringList scheduleListStations(store::ScheduleStore& scheduleStore)
+store::Result<QStringList> scheduleListStations(store::ScheduleStore& scheduleStore)
 {
+    const store::Result<std::vector<StationKey>> keys = distinctStations(scheduleStore, anyRecord);
+    if (!keys)
+        return keys.error();
     QStringList names;
     QSet<QString> seen;
-    for (const StationKey& key : distinctStations(scheduleStore, anyRecord)) {
+    for (const StationKey& key : *keys) {
         const QString name = store::cutAtDoubleSpace(key);
         if (!seen.contains(name)) {
             seen.insert(name);
@@ -302,13 +325,16 @@ QStringList scheduleListStations(store::ScheduleStore& scheduleStore)
     return names;
 }
 
-std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore,
-                                            const QString& station, const store::Regional& regional)
+store::Result<std::vector<NumberedLine>> scheduleListLines(store::ScheduleStore& scheduleStore,
+                                                           const QString& station,
+                                                           const store::Regional& regional)
 {
     std::vector<NumberedLine> lines;
     if (!store::cp1252::canEncode(station)) {
-        scan(
-            scheduleStore, [](const char*) { return false; }, [](const ScheduleRecord&) {});
+        // No record holds it; the file is still read through, as for any name.
+        const store::Result<> scanned = forEachRecord(scheduleStore, anyRecord);
+        if (!scanned)
+            return scanned.error();
         return lines;
     }
     const QByteArray wanted = store::cp1252::encode(station);
@@ -321,12 +347,15 @@ std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore,
                store::cutAtDoubleSpaceBytes(bytes + ScheduleRecord::StationOffset,
                                             ScheduleRecord::StationWidth) == wanted;
     };
-    forEachRecord(scheduleStore, [&](const char* bytes, qint32 recordNo) {
-        if (!keep(bytes))
-            return;
-        const ScheduleRecord record = ScheduleRecord::fromBytes(bytes);
-        lines.push_back({recordNo, scheduleListLine(record, regional), record.Freq});
-    });
+    const store::Result<> scanned =
+        forEachRecord(scheduleStore, [&](const char* bytes, qint32 recordNo) {
+            if (!keep(bytes))
+                return;
+            const ScheduleRecord record = ScheduleRecord::fromBytes(bytes);
+            lines.push_back({recordNo, scheduleListLine(record, regional), record.Freq});
+        });
+    if (!scanned)
+        return scanned.error();
     sortByText(lines, [](const NumberedLine& l) -> const QString& { return l.line; });
     return lines;
 }

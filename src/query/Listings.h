@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "query/RecordFilters.h"
+#include "store/Result.h"
 
 namespace store {
 class Regional;
@@ -18,15 +19,16 @@ namespace query {
 
 // The line sets of the windows, each built by one scan of the store, sorted in
 // the one list order (listLess, equal lines in file order). Station texts are
-// compared as stored (the raw 52 bytes); only what is listed is decoded. After
-// each, the store's readStatus() tells whether the scan read the whole file: a
-// list built from a failed read is incomplete and is not shown as a result.
+// compared as stored (the raw 52 bytes); only what is listed is decoded. A scan
+// that cannot read the whole file gives its read error instead of a list: an
+// incomplete list is never shown as a result.
 
 // ---- Main window ------------------------------------------------------------
 
 // The station list of the on-air filter: the distinct full Station texts of the
 // records on the air.
-QStringList onAirStations(store::ScheduleStore& scheduleStore, const OnAirQuery& query);
+store::Result<QStringList> onAirStations(store::ScheduleStore& scheduleStore,
+                                         const OnAirQuery& query);
 
 // A list line with the frequency of its record (kHz), which a window keeps
 // beside the line to tune a radio.
@@ -44,8 +46,8 @@ struct StationFrequencies
     QString programme;
     QList<qint16> freqs; // each line's frequency, in the lines' order
 };
-StationFrequencies onAirFrequencies(store::ScheduleStore& scheduleStore, const OnAirQuery& query,
-                                    const QString& station);
+store::Result<StationFrequencies> onAirFrequencies(store::ScheduleStore& scheduleStore,
+                                                   const OnAirQuery& query, const QString& station);
 
 // What the check button shows, from one read of the file: the station list of
 // the on-air filter and the first listed station's frequencies, as
@@ -55,7 +57,8 @@ struct OnAirOverview
     QStringList stations;
     StationFrequencies first; // empty when no station is on the air
 };
-OnAirOverview onAirOverview(store::ScheduleStore& scheduleStore, const OnAirQuery& query);
+store::Result<OnAirOverview> onAirOverview(store::ScheduleStore& scheduleStore,
+                                           const OnAirQuery& query);
 
 // Both at once for every on-air station, in the station list's order.
 struct OnAirStation
@@ -63,34 +66,34 @@ struct OnAirStation
     QString station;
     StationFrequencies frequencies;
 };
-std::vector<OnAirStation> onAirListing(store::ScheduleStore& scheduleStore,
-                                       const OnAirQuery& query);
+store::Result<std::vector<OnAirStation>> onAirListing(store::ScheduleStore& scheduleStore,
+                                                      const OnAirQuery& query);
 
 // ---- Frequency search ---------------------------------------------------------
 
-QStringList frequencySearchLines(store::ScheduleStore& scheduleStore, double freq, qint64 today);
+store::Result<QStringList> frequencySearchLines(store::ScheduleStore& scheduleStore, double freq,
+                                                qint64 today);
 
 // ---- Station search -----------------------------------------------------------
 
 // The station box's items: the distinct full Station texts of every record.
-QStringList stationSearchNames(store::ScheduleStore& scheduleStore);
+store::Result<QStringList> stationSearchNames(store::ScheduleStore& scheduleStore);
 
 // The hours that the station's records light (the union of their hour ranges).
 // `station` is the full 52-character text; a shorter text is taken with the
 // blanks that fill it up to 52 (trailing blanks given beyond 52 are ignored).
-std::array<bool, 24> litHours(store::ScheduleStore& scheduleStore, const QString& station);
+store::Result<std::array<bool, 24>> litHours(store::ScheduleStore& scheduleStore,
+                                             const QString& station);
 
-// The hour list of hour h.
-QStringList hourListLines(store::ScheduleStore& scheduleStore, int hour, qint64 today);
-// The same lines, each with its frequency.
-std::vector<FrequencyLine> hourListFrequencyLines(store::ScheduleStore& scheduleStore, int hour,
-                                                  qint64 today);
+// The hour list of hour h, each line with its frequency.
+store::Result<std::vector<FrequencyLine>> hourListLines(store::ScheduleStore& scheduleStore,
+                                                        int hour, qint64 today);
 
 // ---- Schedule list ------------------------------------------------------------
 
 // The station box's entries: the distinct cut station names, in the order of
 // each one's first record.
-QStringList scheduleListStations(store::ScheduleStore& scheduleStore);
+store::Result<QStringList> scheduleListStations(store::ScheduleStore& scheduleStore);
 
 // The lines of the records whose cut Station equals `station` exactly, each with
 // its record number.
@@ -100,8 +103,8 @@ struct NumberedLine
     QString line;
     qint16 freq = 0;
 };
-std::vector<NumberedLine> scheduleListLines(store::ScheduleStore& scheduleStore,
-                                            const QString& station,
-                                            const store::Regional& regional);
+store::Result<std::vector<NumberedLine>> scheduleListLines(store::ScheduleStore& scheduleStore,
+                                                           const QString& station,
+                                                           const store::Regional& regional);
 
 } // namespace query

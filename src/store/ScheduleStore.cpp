@@ -55,16 +55,16 @@ Result<> ScheduleStore::scanRecordBlocks(
         m_currentRecord = ScheduleRecord::fromBytes(last);
     ++m_currentRecordNo; // the read that found the end
     m_endOfFile = true;
-    m_readStatus = outcome;
     return outcome;
 }
 
-bool ScheduleStore::readRecord(qint32 recordNo)
+Result<bool> ScheduleStore::readRecord(qint32 recordNo)
 {
     char bytes[ScheduleRecord::Size];
     const Result<bool> read = m_file.read(recordNo, bytes);
-    m_readStatus = read ? Result<>::success() : Result<>(read.error());
     m_endOfFile = !read || !*read;
+    if (!read)
+        return read.error();
     if (!m_endOfFile)
         m_currentRecord = ScheduleRecord::fromBytes(bytes);
     return m_endOfFile;

@@ -19,7 +19,7 @@ namespace store {
 
 // What the windows share over the record file of one folder: the one record
 // buffer through which every window reads and writes, its record number and
-// the end-of-file flag, with the read status of the last scan beside them.
+// the end-of-file flag.
 // Record numbers count from 1.
 class ScheduleStore
 {
@@ -61,8 +61,7 @@ public:
     // Every record from 1 to the end, in file order, each read into the record
     // buffer with its number in currentRecordNo() before `examine` sees it.
     // Afterwards currentRecordNo() is the count plus 1 and endOfFile() is set.
-    // A read error ends the scan early; the outcome tells it, and so does
-    // readStatus() until the next read.
+    // A read error ends the scan early; the outcome tells it.
     Result<> scanRecords(const std::function<void(const ScheduleRecord&)>& examine);
     // The same scan handing `examine` the records' stored bytes a block at a
     // time: `count` records of 172 bytes from number `firstNo`, valid only during
@@ -71,13 +70,9 @@ public:
     // scanRecords.
     Result<> scanRecordBlocks(
         const std::function<void(const char* block, qint32 firstNo, qint32 count)>& examine);
-    // The read error of the last scan or record read, or success: a list built
-    // from a failed scan is incomplete, a record from a failed read is not there.
-    const Result<>& readStatus() const { return m_readStatus; }
-
-    // Reads record n into the record buffer; returns the end-of-file flag, set
-    // too when the read failed: readStatus() tells that apart.
-    bool readRecord(qint32 recordNo);
+    // Reads record n into the record buffer; gives the end-of-file flag, or the
+    // read error (the flag is then set too, and the buffer keeps what it held).
+    Result<bool> readRecord(qint32 recordNo);
     // Writes the record buffer as record n, which keeps its place: over an
     // existing record through a rewrite of the file (a write in place could be
     // torn by a crash), or as the new last record for n = count + 1. Flushed to
@@ -111,7 +106,6 @@ private:
     ScheduleRecord m_currentRecord = ScheduleRecord::blank();
     qint32 m_currentRecordNo = 0;
     std::optional<qint64> m_countedRecords;
-    Result<> m_readStatus = Result<>::success();
 };
 
 } // namespace store

@@ -12,6 +12,7 @@
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
 #include "store/TextForms.h"
+#include "store/WriteSeam.h"
 #include "support/TestSupport.h"
 
 using testing::AllDays;
@@ -78,11 +79,12 @@ private Q_SLOTS:
         }
         query::sortLines(expected);
         openWith(records);
-        QCOMPARE(query::stationSearchNames(*m_store), expected);
+        QCOMPARE(query::stationSearchNames(*m_store).value(), expected);
         const auto onAir = query::OnAirQuery::make(0, Today, 3600);
-        QCOMPARE(query::onAirStations(*m_store, onAir), expected);
-        QCOMPARE(query::onAirOverview(*m_store, onAir).stations, expected);
-        const std::vector<query::OnAirStation> listing = query::onAirListing(*m_store, onAir);
+        QCOMPARE(query::onAirStations(*m_store, onAir).value(), expected);
+        QCOMPARE(query::onAirOverview(*m_store, onAir).value().stations, expected);
+        const std::vector<query::OnAirStation> listing =
+            query::onAirListing(*m_store, onAir).value();
         QCOMPARE(listing.size(), static_cast<std::size_t>(expected.size()));
         for (std::size_t i = 0; i < listing.size(); ++i)
             QCOMPARE(listing[i].station, expected.at(static_cast<qsizetype>(i)));
@@ -105,14 +107,16 @@ private Q_SLOTS:
                        u"Capital"_qs, u"Zone Y"_qs),
         });
         const auto query = query::OnAirQuery::make(0, Today, 10 * 3600 + 5 * 60);
-        const QStringList stations = query::onAirStations(*m_store, query);
+        const QStringList stations = query::onAirStations(*m_store, query).value();
         QCOMPARE(stations.size(), 3);
-        const std::vector<query::OnAirStation> listing = query::onAirListing(*m_store, query);
+        const std::vector<query::OnAirStation> listing =
+            query::onAirListing(*m_store, query).value();
         QCOMPARE(listing.size(), std::size_t(3));
         for (std::size_t i = 0; i < listing.size(); ++i) {
             QCOMPARE(listing[i].station, stations.at(static_cast<qsizetype>(i)));
             const query::StationFrequencies expected =
-                query::onAirFrequencies(*m_store, query, stations.at(static_cast<qsizetype>(i)));
+                query::onAirFrequencies(*m_store, query, stations.at(static_cast<qsizetype>(i)))
+                    .value();
             QCOMPARE(listing[i].frequencies.lines, expected.lines);
             QCOMPARE(listing[i].frequencies.programme, expected.programme);
         }
@@ -122,15 +126,15 @@ private Q_SLOTS:
         QCOMPARE(listing[2].frequencies.programme.trimmed(), u"First of Beta"_qs);
 
         // The check button's one scan: the station list and the first one's lines.
-        const query::OnAirOverview overview = query::onAirOverview(*m_store, query);
+        const query::OnAirOverview overview = query::onAirOverview(*m_store, query).value();
         QCOMPARE(overview.stations, stations);
         const query::StationFrequencies first =
-            query::onAirFrequencies(*m_store, query, stations[0]);
+            query::onAirFrequencies(*m_store, query, stations[0]).value();
         QCOMPARE(overview.first.lines, first.lines);
         QCOMPARE(overview.first.freqs, first.freqs);
         QCOMPARE(overview.first.programme.trimmed(), u"Capital"_qs);
         const auto nothingOnAir = query::OnAirQuery::make(0, Today, 20 * 3600);
-        QVERIFY(query::onAirOverview(*m_store, nothingOnAir).stations.isEmpty());
+        QVERIFY(query::onAirOverview(*m_store, nothingOnAir).value().stations.isEmpty());
     }
 
     // Equal lines keep their file order, each with its own record number.
@@ -145,13 +149,14 @@ private Q_SLOTS:
                   same});
         const store::Regional regional(QLocale(QLocale::French, QLocale::France));
         const std::vector<query::NumberedLine> lines =
-            query::scheduleListLines(*m_store, u"Echo"_qs, regional);
+            query::scheduleListLines(*m_store, u"Echo"_qs, regional).value();
         QCOMPARE(lines.size(), std::size_t(3));
         QCOMPARE(lines[0].recordNo, 2); // "From 10/03/2026" sorts first
         QCOMPARE(lines[1].recordNo, 1);
         QCOMPARE(lines[2].recordNo, 4);
         QCOMPARE(lines[1].line, lines[2].line);
-        QCOMPARE(query::scheduleListStations(*m_store), (QStringList{u"Echo"_qs, u"Other"_qs}));
+        QCOMPARE(query::scheduleListStations(*m_store).value(),
+                 (QStringList{u"Echo"_qs, u"Other"_qs}));
     }
 
     void litHoursMatchesTheFullText_data()
@@ -171,8 +176,38 @@ private Q_SLOTS:
         openWith({makeRecord(u"Fox"_qs, 0, Today, Today, AllDays, 6000, u"06:30"_qs, u"08:00"_qs),
                   makeRecord(u"F"_qs.repeated(52), 0, Today, Today, AllDays, 6000, u"01:00"_qs,
                              u"02:00"_qs)});
-        const std::array<bool, 24> hours = query::litHours(*m_store, station);
+        const std::array<bool, 24> hours = query::litHours(*m_store, station).value();
         QCOMPARE(static_cast<int>(std::count(hours.begin(), hours.end(), true)), lit);
+    }
+
+    // A scan that cannot read the whole file gives its error, never a list.
+    void everyListingGivesItsReadError()
+    {
+        openWith({makeRecord(u"Fox"_qs, 0, Today, Today, AllDays, 6000, u"06:30"_qs, u"08:00"_qs)});
+        m_store->setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
+            return step == store::WriteStep::ScanRead ? store::StepAction::Fail
+                                                      : store::StepAction::Continue;
+        }));
+        store::ScheduleStore& s = *m_store;
+        const auto onAir = query::OnAirQuery::make(0, Today, 7 * 3600);
+        const qint64 today = store::ole::dayNumberOf(Today);
+        const store::Regional regional(QLocale::c());
+        const std::vector<std::pair<const char*, bool>> failed{
+            {"onAirStations", !query::onAirStations(s, onAir)},
+            {"onAirFrequencies", !query::onAirFrequencies(s, onAir, u"Fox"_qs)},
+            {"onAirOverview", !query::onAirOverview(s, onAir)},
+            {"onAirListing", !query::onAirListing(s, onAir)},
+            {"frequencySearchLines", !query::frequencySearchLines(s, 6000, today)},
+            {"stationSearchNames", !query::stationSearchNames(s)},
+            {"litHours", !query::litHours(s, u"Fox"_qs)},
+            {"hourListLines", !query::hourListLines(s, 7, today)},
+            {"scheduleListStations", !query::scheduleListStations(s)},
+            {"scheduleListLines", !query::scheduleListLines(s, u"Fox"_qs, regional)},
+            {"scheduleListLines of a name no record holds",
+             !query::scheduleListLines(s, u"\u65e5"_qs, regional)},
+        };
+        for (const auto& [name, gaveError] : failed)
+            QVERIFY2(gaveError, name);
     }
 };
 

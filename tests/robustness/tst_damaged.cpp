@@ -262,7 +262,7 @@ void TestDamaged::readOnlyOpen()
         qint32 seen = 0;
         QVERIFY(schedules.scanRecords([&](const ScheduleRecord&) { ++seen; }));
         QCOMPARE(seen, wholeRecords(dir.path()));
-        QVERIFY(schedules.readRecord(seen + 1)); // past the end, the fragment included
+        QVERIFY(schedules.readRecord(seen + 1).value()); // past the end, the fragment included
     }
     schedules.close();
     QCOMPARE(changedNames(before, snapshot(dir.path())), QStringList());
@@ -406,7 +406,7 @@ void TestDamaged::writesRefusedByTheFileSystem()
     QVERIFY(!outcome);
     QVERIFY(!outcome.message().isEmpty());
     QCOMPARE(schedules.recordCount(), 3);
-    QVERIFY(!schedules.readRecord(2));
+    QVERIFY(!schedules.readRecord(2).value());
     QCOMPARE(schedules.currentRecord(), sample(2));
     schedules.close();
     QCOMPARE(changedNames(before, snapshot(dir.path())), QStringList());

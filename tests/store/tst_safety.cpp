@@ -378,11 +378,9 @@ private Q_SLOTS:
         const store::Result<> scanned =
             store.scanRecords([&seen](const ScheduleRecord&) { ++seen; });
         QVERIFY(!scanned);
-        QVERIFY(!store.readStatus());
         QCOMPARE(seen, 0);
         store.setWriteSeam(nullptr);
         QVERIFY(store.scanRecords([](const ScheduleRecord&) {}));
-        QVERIFY(store.readStatus());
     }
 
     void recordReadReportsItsReadError()
@@ -394,14 +392,15 @@ private Q_SLOTS:
             return step == store::WriteStep::RecordRead ? store::StepAction::Fail
                                                         : store::StepAction::Continue;
         }));
-        QVERIFY(store.readRecord(2)); // nothing read: the end-of-file flag is set
-        QVERIFY(!store.readStatus());
-        QVERIFY(store.readStatus().message().contains(u"Cannot read the data file"));
-        QVERIFY(store.readRecord(4)); // past the end: no read, no error
-        QVERIFY(store.readStatus());
+        const store::Result<bool> failed = store.readRecord(2);
+        QVERIFY(!failed);
+        QVERIFY(store.endOfFile()); // nothing read: the end-of-file flag is set
+        QVERIFY(failed.message().contains(u"Cannot read the data file"));
+        const store::Result<bool> pastEnd = store.readRecord(4); // no read, no error
+        QVERIFY(pastEnd && *pastEnd);
         store.setWriteSeam(nullptr);
-        QVERIFY(!store.readRecord(2));
-        QVERIFY(store.readStatus());
+        const store::Result<bool> read = store.readRecord(2);
+        QVERIFY(read && !*read);
         QCOMPARE(store.currentRecord().Freq, numbered(2).Freq);
     }
 };

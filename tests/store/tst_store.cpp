@@ -105,7 +105,7 @@ void TestStore::trailingFragmentIsNoRecordAndIsOverwritten()
     ScheduleStore store(m_dir->path());
     QVERIFY(store.open());
     QCOMPARE(store.recordCount(), 3);
-    QVERIFY(store.readRecord(4)); // the fragment reads as the end
+    QVERIFY(store.readRecord(4).value()); // the fragment reads as the end
     QCOMPARE(store.nextRecordNo(), 4);
     QVERIFY(store.appendRecords({numbered(4)}));
     QCOMPARE(store.currentRecordNo(), 4);
@@ -118,13 +118,13 @@ void TestStore::readRecordSetsAndClearsEndOfFile()
     testing::writeDataFile(m_dir->path(), numberedRecords(2));
     ScheduleStore store(m_dir->path());
     QVERIFY(store.open());
-    QVERIFY(!store.readRecord(2));
+    QVERIFY(!store.readRecord(2).value());
     QCOMPARE(store.currentRecord().Freq, qint16(1002));
-    QVERIFY(store.readRecord(3));
+    QVERIFY(store.readRecord(3).value());
     QVERIFY(store.endOfFile());
     QCOMPARE(store.currentRecord().Freq, qint16(1002)); // a failed read leaves the buffer
-    QVERIFY(store.readRecord(0));
-    QVERIFY(!store.readRecord(1));
+    QVERIFY(store.readRecord(0).value());
+    QVERIFY(!store.readRecord(1).value());
     QVERIFY(!store.endOfFile());
 }
 
@@ -183,7 +183,7 @@ void TestStore::writeRecordInPlace()
     testing::writeDataFile(m_dir->path(), numberedRecords(3));
     ScheduleStore store(m_dir->path());
     QVERIFY(store.open());
-    QVERIFY(!store.readRecord(2));
+    QVERIFY(!store.readRecord(2).value());
     store.currentRecord().Freq = 1099;
     QVERIFY(store.writeRecord(2));
     QCOMPARE(freqs(testing::readDataFile(m_dir->path())), (QList<int>{1, 99, 3}));

@@ -225,7 +225,7 @@ private Q_SLOTS:
         int seen = 0;
         QVERIFY(store.scanRecords([&seen](const store::ScheduleRecord&) { ++seen; }));
         QCOMPARE(seen, 3);
-        store.readRecord(3);
+        (void)store.readRecord(3);
         typeAndLeave(m_window, u"Freq"_qs, u"15410"_qs);
         save();
 

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "store/ScheduleStore.h"
 #include "ui/common/PromptService.h"
 
 namespace ui {
@@ -20,14 +19,11 @@ ReadErrorNotice::~ReadErrorNotice()
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
-bool ReadErrorNotice::readWhole(const store::ScheduleStore& scheduleStore)
+bool ReadErrorNotice::tell(const store::Error& error)
 {
-    const store::Result<>& read = scheduleStore.readStatus();
-    if (read)
-        return true;
     if (!m_shown) {
         m_shown = true;
-        m_prompt.show(m_window, QString(), read.message(), PromptService::Icon::Critical);
+        m_prompt.show(m_window, QString(), error.message, PromptService::Icon::Critical);
     }
     return false;
 }

@@ -5,9 +5,7 @@
 
 class QWidget;
 
-namespace store {
-class ScheduleStore;
-}
+#include "store/Result.h"
 
 namespace ui {
 
@@ -23,15 +21,21 @@ public:
     ReadErrorNotice(PromptService& prompt, QWidget* window);
     ~ReadErrorNotice() override;
 
-    // True when the store's last scan read the whole file. Otherwise shows its
+    // True when the listing read the whole file. Otherwise shows its read
     // error (unless this action showed it already) and gives false: the caller
-    // then empties the list it built, which is incomplete.
-    bool readWhole(const store::ScheduleStore& scheduleStore);
+    // then shows no list, as an incomplete one is no answer.
+    template <typename T> bool readWhole(const store::Result<T>& listed)
+    {
+        return listed.ok() || tell(listed.error());
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the error once per user action; false.
+    bool tell(const store::Error& error);
+
     PromptService& m_prompt;
     QPointer<QWidget> m_window;
     bool m_shown = false;

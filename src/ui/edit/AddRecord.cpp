@@ -181,9 +181,14 @@ AddRecord::AddRecord(const Services& services, QWidget* opener, QWidget* parent)
 void AddRecord::Form_Load()
 {
     // Each distinct station name once, in the list order.
-    QStringList names = query::scheduleListStations(m_services.store);
-    query::sortLines(names);
-    StationName->addItems(names);
+    store::Result<QStringList> names = query::scheduleListStations(m_services.store);
+    if (names) {
+        query::sortLines(*names);
+        StationName->addItems(*names);
+    } else {
+        // The box still takes a new name; the user learns why it offers none.
+        m_services.prompt.show(this, QString(), names.message(), PromptService::Icon::Critical);
+    }
     StationName->setCurrentIndex(-1);
     StationName->setEditText(QString());
 }

@@ -106,9 +106,9 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
 void ChgRecord::Form_Load()
 {
     // The distinct station names, in the order of each one's first record.
-    const QStringList names = query::scheduleListStations(m_services.store);
-    if (m_readErrors->readWhole(m_services.store))
-        RadioName->addItems(names);
+    const store::Result<QStringList> names = query::scheduleListStations(m_services.store);
+    if (m_readErrors->readWhole(names))
+        RadioName->addItems(*names);
     if (RadioName->count() > 0)
         RadioName->setCurrentIndex(0);
     FillRecordList();
@@ -119,11 +119,11 @@ void ChgRecord::FillRecordList()
     const QString station = RadioName->currentText();
     ListRecord->clear();
     // The lines come sorted, each with the number of its record.
-    const std::vector<query::NumberedLine> lines =
+    const store::Result<std::vector<query::NumberedLine>> lines =
         query::scheduleListLines(m_services.store, station, m_services.regional);
-    if (!m_readErrors->readWhole(m_services.store))
+    if (!m_readErrors->readWhole(lines))
         return;
-    for (const query::NumberedLine& line : lines) {
+    for (const query::NumberedLine& line : *lines) {
         auto* item = new QListWidgetItem(line.line, ListRecord);
         item->setData(Qt::UserRole, line.recordNo);
         RadioTuning::setFrequency(item, line.freq);
@@ -134,7 +134,9 @@ void ChgRecord::ReloadStations()
 {
     const QString shown = RadioName->currentText();
     RadioName->clear();
-    RadioName->addItems(query::scheduleListStations(m_services.store));
+    const store::Result<QStringList> names = query::scheduleListStations(m_services.store);
+    if (m_readErrors->readWhole(names))
+        RadioName->addItems(*names);
     RadioName->setCurrentIndex(qMax(0, RadioName->findText(shown)));
     FillRecordList();
 }

@@ -137,10 +137,10 @@ void Modifier::Form_Load()
 
     store::ScheduleStore& schedules = m_services.store;
     schedules.setCurrentRecordNo(m_recordNo);
-    const bool endOfFile = schedules.readRecord(m_recordNo);
-    m_loaded = m_recordNo >= 1 && !endOfFile;
-    if (const store::Result<>& read = schedules.readStatus(); !read)
-        m_services.prompt.show(this, QString(), read.message(), PromptService::Icon::Critical);
+    const store::Result<bool> endOfFile = schedules.readRecord(m_recordNo);
+    m_loaded = m_recordNo >= 1 && endOfFile && !*endOfFile;
+    if (!endOfFile)
+        m_services.prompt.show(this, QString(), endOfFile.message(), PromptService::Icon::Critical);
     if (!m_loaded)
         return;
     m_record = schedules.currentRecord();

@@ -368,14 +368,15 @@ void Menu::Verifier_Click()
     }
     // The distinct full station texts of the records on the air, in list order,
     // and the first one's frequencies, as a click on it shows them.
-    const query::OnAirOverview overview = query::onAirOverview(m_services.store, *onAir);
-    if (!m_readErrors->readWhole(m_services.store))
+    const store::Result<query::OnAirOverview> overview =
+        query::onAirOverview(m_services.store, *onAir);
+    if (!m_readErrors->readWhole(overview))
         return;
-    ListeRadios->addItems(overview.stations);
+    ListeRadios->addItems(overview->stations);
 
     if (ListeRadios->count() > 0) {
         ListeRadios->setCurrentRow(0);
-        showFrequencies(overview.first);
+        showFrequencies(overview->first);
     }
 }
 
@@ -389,11 +390,11 @@ void Menu::ListeRadios_DblClick()
     if (selected.isEmpty() || !onAir)
         return;
     // The station's on-air records: their lines, and the programme of the first in the file.
-    const query::StationFrequencies frequencies =
+    const store::Result<query::StationFrequencies> frequencies =
         query::onAirFrequencies(m_services.store, *onAir, selected.first()->text());
-    if (!m_readErrors->readWhole(m_services.store))
+    if (!m_readErrors->readWhole(frequencies))
         return;
-    showFrequencies(frequencies);
+    showFrequencies(*frequencies);
 }
 
 void Menu::showFrequencies(const query::StationFrequencies& frequencies)

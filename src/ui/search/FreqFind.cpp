@@ -104,9 +104,10 @@ void FreqFind::Find_Click()
     if (freq) {
         const qint64 today = store::ole::dayNumberOf(m_services.clock.today());
         // The lines come in the list's sort order.
-        const QStringList lines = query::frequencySearchLines(m_services.store, *freq, today);
-        if (m_readErrors->readWhole(m_services.store))
-            StationBox->addItems(lines);
+        const store::Result<QStringList> lines =
+            query::frequencySearchLines(m_services.store, *freq, today);
+        if (m_readErrors->readWhole(lines))
+            StationBox->addItems(*lines);
         // Only a whole frequency of the records matches: each line carries it.
         for (int row = 0; row < StationBox->count(); ++row)
             RadioTuning::setFrequency(StationBox->item(row), static_cast<qint16>(*freq));

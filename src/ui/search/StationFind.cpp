@@ -186,9 +186,9 @@ bool StationFind::eventFilter(QObject* watched, QEvent* event)
 void StationFind::Form_Load()
 {
     // Every distinct full 52-character station text, sorted.
-    const QStringList names = query::stationSearchNames(m_services.store);
-    if (m_readErrors->readWhole(m_services.store))
-        StationN->addItems(names);
+    const store::Result<QStringList> names = query::stationSearchNames(m_services.store);
+    if (m_readErrors->readWhole(names))
+        StationN->addItems(*names);
     if (StationN->count() > 0)
         StationN->setCurrentIndex(0);
     refreshStation();
@@ -238,13 +238,13 @@ void StationFind::EnableHourButtons()
     // No station chosen (the file had none at load): nothing to light.
     if (StationN->currentIndex() < 0)
         return;
-    const std::array<bool, HourCount> lit =
+    const store::Result<std::array<bool, HourCount>> lit =
         query::litHours(m_services.store, StationN->currentText());
-    if (!m_readErrors->readWhole(m_services.store))
+    if (!m_readErrors->readWhole(lit))
         return;
     for (int hour = 0; hour < HourCount; ++hour)
         PlageHoraire[static_cast<std::size_t>(hour)]->setEnabled(
-            lit[static_cast<std::size_t>(hour)]);
+            (*lit)[static_cast<std::size_t>(hour)]);
 }
 
 void StationFind::PlageHoraire_Click(int index)
@@ -252,10 +252,10 @@ void StationFind::PlageHoraire_Click(int index)
     ListFreqq->clear();
     const qint64 today = store::ole::dayNumberOf(m_services.clock.today());
     // The lines come in the list's sort order.
-    const std::vector<query::FrequencyLine> lines =
-        query::hourListFrequencyLines(m_services.store, index, today);
-    if (m_readErrors->readWhole(m_services.store)) {
-        for (const query::FrequencyLine& line : lines)
+    const store::Result<std::vector<query::FrequencyLine>> lines =
+        query::hourListLines(m_services.store, index, today);
+    if (m_readErrors->readWhole(lines)) {
+        for (const query::FrequencyLine& line : *lines)
             RadioTuning::setFrequency(new QListWidgetItem(line.line, ListFreqq), line.freq);
     }
     ListFreqq->clearSelection();
