@@ -23,6 +23,7 @@
 #include "store/ScheduleStore.h"
 #include "store/UtcSetting.h"
 #include "store/WriterLock.h"
+#include "session/Session.h"
 #include "ui/common/PromptService.h"
 #include "ui/common/Services.h"
 #include "ui/search/StationFind.h"
@@ -104,7 +105,8 @@ void measure(int count)
     store::QSettingsUtcSetting setting(dir.filePath(QStringLiteral("settings.ini")));
     ui::MessageBoxPrompt prompt;
     store::WriterLock writerLock;
-    const ui::Services services{store,  writerLock, clock,   regional, setting,
+    session::Session session(store, writerLock, setting, nullptr, dir.path());
+    const ui::Services services{store,  session,    clock,   regional, setting,
                                 prompt, dir.path(), nullptr, nullptr};
 
     std::unique_ptr<ui::StationFind> window;

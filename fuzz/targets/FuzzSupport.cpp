@@ -4,6 +4,10 @@
 
 #include <QTemporaryDir>
 
+#include "session/Session.h"
+#include "store/ScheduleStore.h"
+#include "store/WriterLock.h"
+
 namespace fuzz {
 
 QString scratchFolder()
@@ -79,7 +83,11 @@ int runCommand(const QString& dataFolder, QStringList words, bool json)
     static const store::FixedClock clock(QDate(2026, 3, 11), QTime(10, 30), QTime(9, 30));
     static const store::Regional regional(QLocale(QLocale::French, QLocale::France));
     MemoryUtcSetting utcSetting;
-    cli::CliContext context{dataFolder, json, out, err, clock, regional, utcSetting};
+    store::ScheduleStore schedules(dataFolder);
+    store::WriterLock lock;
+    session::Session session(schedules, lock, utcSetting, nullptr, dataFolder);
+    session.setFolder(dataFolder);
+    cli::CliContext context{session, json, out, err, clock, regional, utcSetting};
     cli::Arguments arguments(words);
     return command->run(context, arguments);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QIcon>
 #include <QWindow>
@@ -21,6 +22,7 @@
 #include "ui/main/Menu.h"
 #include "ui/setup/frmSetUTC.h"
 #include "store/PlatformFile.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -29,6 +31,14 @@ bool anyWindowShown()
     const QWindowList windows = QGuiApplication::topLevelWindows();
     return std::any_of(windows.cbegin(), windows.cend(),
                        [](const QWindow* window) { return window->isVisible(); });
+}
+
+// What `--setup` says while the program already runs on `folder`.
+QString runningText(const QString& folder, const QString& holder)
+{
+    return QStringLiteral("Kelvoran is running on the data folder %1.\n%2\nTo change its settings "
+                          "or its folder, press \"Set Up...\" in its About window.")
+        .arg(QDir::toNativeSeparators(folder), holder);
 }
 
 // The program's icon in every size compiled into it.
@@ -69,14 +79,24 @@ int main(int argc, char* argv[])
     store::QSettingsUtcSetting utcSetting;
     radio::QSettingsRadioSettings radioSettings;
     store::UserSettings settings;
-    const ui::Services services{scheduleStore, writerLock,    clock,          regional, utcSetting,
+    session::Session session(scheduleStore, writerLock, utcSetting, &settings, programFolder);
+    const ui::Services services{scheduleStore, session,       clock,          regional, utcSetting,
                                 prompt,        programFolder, &radioSettings, &settings};
 
     // `--setup` opens the set-up first, to correct the offset or the folder;
-    // the main window follows it.
-    if (QCoreApplication::arguments().contains(QStringLiteral("--setup")))
+    // the main window follows it. While the program already runs on its
+    // folder, a second main window would only be refused: the running one's
+    // About window has the set-up.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--setup"))) {
+        const QString folder = session.chosenFolder();
+        if (const store::Result<> free = session::Session::checkFree(folder); free.busy()) {
+            static_cast<ui::PromptService&>(prompt).show(nullptr, QString(),
+                                                         runningText(folder, free.message()),
+                                                         ui::PromptService::Icon::Information);
+            return 0;
+        }
         ui::frmSetUTC::open(services);
-    else
+    } else
         ui::Menu::load(services);
     // Neither the main window nor the set-up window is open: the data file
     // could not be opened, and the user has been told.

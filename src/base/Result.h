@@ -61,8 +61,17 @@ public:
     T* operator->() { return &value(); }
 
     const E& error() const { return std::get<1>(m_state); }
-    const QString& message() const requires std::same_as<E, Error> { return error().message; }
-    ErrorKind kind() const requires std::same_as<E, Error> { return error().kind; }
+    // Empty on success.
+    const QString& message() const requires std::same_as<E, Error>
+    {
+        static const QString none;
+        return ok() ? none : error().message;
+    }
+    // Failed on success: ask ok() first.
+    ErrorKind kind() const requires std::same_as<E, Error>
+    {
+        return ok() ? ErrorKind::Failed : error().kind;
+    }
     bool busy() const requires std::same_as<E, Error>
     {
         return !ok() && error().kind == ErrorKind::Busy;

@@ -38,19 +38,28 @@ int checkArguments(CliContext& context, Arguments& arguments)
     return ExitOk;
 }
 
-int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
-              store::ScheduleStore::Mode mode)
+int openForReading(CliContext& context)
 {
-    if (!QFileInfo(context.dataDir).isDir()) {
-        context.err << "kelvoran-cli: the data folder " << QDir::toNativeSeparators(context.dataDir)
-                    << " is not a folder" << Qt::endl;
-        return ExitDataFile;
-    }
-    const store::Result<> opened = scheduleStore.open(mode);
+    const store::Result<> opened = context.session.openForReading();
     if (opened)
         return ExitOk;
     context.err << "kelvoran-cli: " << opened.message() << Qt::endl;
     return ExitDataFile;
+}
+
+int changeFailed(CliContext& context, const store::Error& error)
+{
+    switch (error.kind) {
+    case store::ErrorKind::Busy:
+    case store::ErrorKind::Failed: // the lock file cannot be made
+        return lockRefused(context, error);
+    case store::ErrorKind::ReadData:
+        context.err << "kelvoran-cli: " << error.message << Qt::endl;
+        return ExitDataFile;
+    default:
+        context.err << "kelvoran-cli: " << error.message << Qt::endl;
+        return ExitFailed;
+    }
 }
 
 int readFailure(CliContext& context, const store::Error& error)
@@ -59,10 +68,10 @@ int readFailure(CliContext& context, const store::Error& error)
     return ExitDataFile;
 }
 
-int lockRefused(CliContext& context, const store::Result<>& locked)
+int lockRefused(CliContext& context, const store::Error& refusal)
 {
-    context.err << "kelvoran-cli: " << locked.message();
-    if (locked.busy()) {
+    context.err << "kelvoran-cli: " << refusal.message;
+    if (refusal.kind == store::ErrorKind::Busy) {
         context.err << " Close it and try again; nothing written" << Qt::endl;
         return ExitBusy;
     }
@@ -95,7 +104,7 @@ void printJson(CliContext& context, const QJsonObject& document)
     // Every document names the data folder it speaks of.
     QJsonObject named = document;
     named.insert(QStringLiteral("dataFolder"),
-                 QDir::toNativeSeparators(QFileInfo(context.dataDir).absoluteFilePath()));
+                 QDir::toNativeSeparators(QFileInfo(context.session.folder()).absoluteFilePath()));
     context.out << QString::fromUtf8(QJsonDocument(named).toJson(QJsonDocument::Indented));
     context.out.flush();
 }

@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "store/ScheduleStore.h"
+#include "session/Session.h"
 
 namespace store {
 class Clock;
@@ -35,7 +36,7 @@ enum ExitCode
 // What every command is handed.
 struct CliContext
 {
-    QString dataDir; // the folder of "Kelvo.Dat"
+    session::Session& session; // its folder is the folder of "Kelvo.Dat"
     bool json = false;
     QTextStream& out;
     QTextStream& err;
@@ -86,11 +87,13 @@ int checkArguments(CliContext& context, Arguments& arguments);
 // Prints one line on stderr and gives ExitBadArguments.
 int badArguments(CliContext& context, const QString& message);
 
-// Opens the store of the data folder (which must exist); on failure prints the reason on stderr and
-// gives ExitDataFile, else ExitOk. Read commands use Mode::ReadOnly: a missing
-// file reads as empty and nothing is created.
-int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
-              store::ScheduleStore::Mode mode);
+// Opens the data folder's store read-only (a missing file reads as empty and
+// nothing is created); on failure prints the reason on stderr and gives
+// ExitDataFile, else ExitOk.
+int openForReading(CliContext& context);
+// The exit code of a change of the data that was refused or failed, its reason
+// printed on stderr: ExitBusy, ExitDataFile or ExitFailed.
+int changeFailed(CliContext& context, const store::Error& error);
 
 // ExitDataFile, with the reason on stderr: a read of the data file failed (a
 // list from that scan is incomplete and is not printed).
@@ -102,7 +105,7 @@ template <typename T> int readFailure(CliContext& context, const store::Result<T
 
 // A writer lock that was refused: the reason on stderr; ExitBusy when another
 // program holds it, ExitDataFile when the lock file cannot be made.
-int lockRefused(CliContext& context, const store::Result<>& locked);
+int lockRefused(CliContext& context, const store::Error& refusal);
 
 // Text output: each line without its trailing blanks.
 void printLines(CliContext& context, const QStringList& lines);

@@ -30,19 +30,15 @@ int reportImportFailure(CliContext& context, const eibi::ImportRun& run)
         return ExitOk;
     const QString& message = run.error().message;
     switch (run.error().kind) {
-    case eibi::ImportFailure::Kind::Input:
-        context.err << "kelvoran-cli: " << message << "; nothing written" << Qt::endl;
-        return ExitFailed;
-    case eibi::ImportFailure::Kind::Locked:
+    case store::ErrorKind::Busy:
         return lockRefused(context, store::failure(message, store::ErrorKind::Busy));
-    case eibi::ImportFailure::Kind::DataFile:
+    case store::ErrorKind::ReadData:
         context.err << "kelvoran-cli: " << message << Qt::endl;
         return ExitDataFile;
-    case eibi::ImportFailure::Kind::Write:
+    default: // the schedule file refused, or the write failed
         context.err << "kelvoran-cli: " << message << "; nothing written" << Qt::endl;
         return ExitFailed;
     }
-    return ExitFailed;
 }
 
 int runImport(CliContext& context, Arguments& arguments)
@@ -71,7 +67,7 @@ int runImport(CliContext& context, Arguments& arguments)
             return badArguments(context, wrong);
     }
 
-    const eibi::ImportRun run = eibi::importFile(*file, context.dataDir, options, dryRun);
+    const eibi::ImportRun run = context.session.importFile(*file, options, dryRun);
     if (const int failed = reportImportFailure(context, run))
         return failed;
     if (context.json)

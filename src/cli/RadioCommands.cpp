@@ -75,10 +75,10 @@ int runTune(CliContext& context, Arguments& arguments)
 int runRadio(CliContext& context, Arguments& arguments)
 {
     const std::optional<radio::Endpoint> endpoint = endpointOption(arguments);
-    store::ScheduleStore scheduleStore(context.dataDir);
+    store::ScheduleStore& scheduleStore = context.session.store();
     if (const int bad = checkArguments(context, arguments))
         return bad;
-    if (const int failed = openStore(context, scheduleStore, store::ScheduleStore::Mode::ReadOnly))
+    if (const int failed = openForReading(context))
         return failed;
 
     const radio::RigReply reply =

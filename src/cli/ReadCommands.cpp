@@ -30,11 +30,11 @@ QJsonArray jsonLines(const QStringList& lines)
 }
 
 // Ends the argument reading, then opens the data folder's store read-only.
-int startReading(CliContext& context, Arguments& arguments, store::ScheduleStore& scheduleStore)
+int startReading(CliContext& context, Arguments& arguments)
 {
     if (const int bad = checkArguments(context, arguments))
         return bad;
-    return openStore(context, scheduleStore, store::ScheduleStore::Mode::ReadOnly);
+    return openForReading(context);
 }
 
 // Prints {key: array} or the text lines of a scan that read the whole file.
@@ -98,8 +98,8 @@ int runOnAir(CliContext& context, Arguments& arguments)
     const auto languageIndex = static_cast<int>(language ? languages.indexOf(*language) : 0);
     if (languageIndex < 0)
         arguments.fail(QStringLiteral("option --lang: \"%1\" is not all, fr or en").arg(*language));
-    store::ScheduleStore scheduleStore(context.dataDir);
-    if (const int failed = startReading(context, arguments, scheduleStore))
+    store::ScheduleStore& scheduleStore = context.session.store();
+    if (const int failed = startReading(context, arguments))
         return failed;
 
     const auto query = query::OnAirQuery::make(languageIndex, *day, seconds);
@@ -141,8 +141,8 @@ int runFreq(CliContext& context, Arguments& arguments)
     const std::optional<double> freq = text ? context.regional.readDecimal(*text) : std::nullopt;
     if (text && !freq)
         arguments.fail(QStringLiteral("KHZ: \"%1\" is no number").arg(*text));
-    store::ScheduleStore scheduleStore(context.dataDir);
-    if (const int failed = startReading(context, arguments, scheduleStore))
+    store::ScheduleStore& scheduleStore = context.session.store();
+    if (const int failed = startReading(context, arguments))
         return failed;
     return printLineSet(
         context, query::frequencySearchLines(scheduleStore, *freq, store::ole::dayNumberOf(*day)));
@@ -150,8 +150,8 @@ int runFreq(CliContext& context, Arguments& arguments)
 
 int runStations(CliContext& context, Arguments& arguments)
 {
-    store::ScheduleStore scheduleStore(context.dataDir);
-    if (const int failed = startReading(context, arguments, scheduleStore))
+    store::ScheduleStore& scheduleStore = context.session.store();
+    if (const int failed = startReading(context, arguments))
         return failed;
     const store::Result<QStringList> stations = query::stationSearchNames(scheduleStore);
     if (!stations)
@@ -162,8 +162,8 @@ int runStations(CliContext& context, Arguments& arguments)
 int runHours(CliContext& context, Arguments& arguments)
 {
     const std::optional<QString> station = arguments.positional(QStringLiteral("STATION"));
-    store::ScheduleStore scheduleStore(context.dataDir);
-    if (const int failed = startReading(context, arguments, scheduleStore))
+    store::ScheduleStore& scheduleStore = context.session.store();
+    if (const int failed = startReading(context, arguments))
         return failed;
     const store::Result<std::array<bool, 24>> lit = query::litHours(scheduleStore, *station);
     if (!lit)
@@ -187,8 +187,8 @@ int runHour(CliContext& context, Arguments& arguments)
     const std::optional<int> hour = text ? Arguments::wholeNumber(*text, 0, 23) : std::nullopt;
     if (text && !hour)
         arguments.fail(QStringLiteral("H: \"%1\" is no hour 0..23").arg(*text));
-    store::ScheduleStore scheduleStore(context.dataDir);
-    if (const int failed = startReading(context, arguments, scheduleStore))
+    store::ScheduleStore& scheduleStore = context.session.store();
+    if (const int failed = startReading(context, arguments))
         return failed;
     const store::Result<std::vector<query::FrequencyLine>> listed =
         query::hourListLines(scheduleStore, *hour, store::ole::dayNumberOf(*day));
@@ -203,8 +203,8 @@ int runHour(CliContext& context, Arguments& arguments)
 int runList(CliContext& context, Arguments& arguments)
 {
     const std::optional<QString> station = arguments.positional(QStringLiteral("STATION"));
-    store::ScheduleStore scheduleStore(context.dataDir);
-    if (const int failed = startReading(context, arguments, scheduleStore))
+    store::ScheduleStore& scheduleStore = context.session.store();
+    if (const int failed = startReading(context, arguments))
         return failed;
     const store::Result<std::vector<query::NumberedLine>> listed =
         query::scheduleListLines(scheduleStore, *station, context.regional);
@@ -297,8 +297,8 @@ private:
 
 int runDump(CliContext& context, Arguments& arguments)
 {
-    store::ScheduleStore scheduleStore(context.dataDir);
-    if (const int failed = startReading(context, arguments, scheduleStore))
+    store::ScheduleStore& scheduleStore = context.session.store();
+    if (const int failed = startReading(context, arguments))
         return failed;
 
     std::optional<JsonRecordsWriter> json;

@@ -12,33 +12,10 @@
 #include "download/ScheduleDownload.h"
 #include "download/ScheduleUpdate.h"
 #include "store/Clock.h"
-#include "store/Settings.h"
-#include "store/WriterLock.h"
 
 namespace cli {
 
 namespace {
-
-// The expired schedules of the open store removed in one rewrite (counted
-// only in a dry run); ExitOk, or the failure printed.
-int removeExpired(CliContext& context, store::ScheduleStore& schedules, QDate before, bool dryRun,
-                  int& removed)
-{
-    std::set<qint32> expired;
-    if (const store::Result<> scanned = eibi::expiredRecords(schedules, before, expired);
-        !scanned) {
-        context.err << "kelvoran-cli: " << scanned.message() << Qt::endl;
-        return ExitDataFile;
-    }
-    removed = static_cast<int>(expired.size());
-    if (dryRun || expired.empty())
-        return ExitOk;
-    if (const store::Result<> deleted = schedules.deleteRecords(expired); !deleted) {
-        context.err << "kelvoran-cli: " << deleted.message() << Qt::endl;
-        return ExitFailed;
-    }
-    return ExitOk;
-}
 
 QString removedLine(int removed, QDate before, bool dryRun)
 {
@@ -71,42 +48,41 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments)
             return badArguments(context, wrong);
     }
 
-    store::UserSettings settings;
-    const QUrl address =
-        eibi::scheduleAddress(source ? *source : eibi::sourceSetting(&settings), *season);
+    const QUrl address = eibi::scheduleAddress(
+        source ? *source : eibi::sourceSetting(context.session.settings()), *season);
 
-    // The lock first: no download while the program holds the data folder.
-    store::WriterLock lock(context.dataDir);
-    if (!dryRun) {
-        if (const store::Result<> locked = lock.tryLock(); !locked)
-            return lockRefused(context, locked);
-    }
-
+    // The download holds no lock: the program and the other commands go on
+    // while it runs. What fails in it writes nothing.
     eibi::ScheduleDownload download;
     if (const QString failure = download.fetch(address, season->name()); !failure.isEmpty()) {
         context.err << "kelvoran-cli: " << failure << "; nothing written" << Qt::endl;
         return ExitDownload;
     }
-
-    store::ScheduleStore schedules(context.dataDir);
-    if (const int failed = openStore(context, schedules,
-                                     dryRun ? store::ScheduleStore::Mode::ReadOnly
-                                            : store::ScheduleStore::Mode::ReadWrite))
-        return failed;
-    const eibi::ImportRun run =
-        eibi::importDownloaded(schedules, dryRun ? nullptr : &settings, download.bytes(), options,
-                               dryRun, QDateTime(today, context.clock.timeOfDay()));
-    if (const int failed = reportImportFailure(context, run))
-        return failed;
+    const store::Result<session::SeasonImport> run = context.session.importSeason(
+        address, download.bytes(), options, dryRun, QDateTime(today, context.clock.timeOfDay()));
+    if (!run && run.kind() == store::ErrorKind::NotEibi) {
+        context.err << "kelvoran-cli: " << run.message() << "; nothing written" << Qt::endl;
+        return ExitDownload;
+    }
+    if (!run)
+        return reportImportFailure(context, eibi::ImportRun(run.error()));
+    // The records are in: a file that could not be kept, or settings that
+    // could not be saved, are told, and the records stay.
+    if (run->afterwards) {
+        context.err << "kelvoran-cli: " << run->afterwards->message << Qt::endl;
+        return ExitFailed;
+    }
 
     int removed = 0;
     if (alsoRemove) {
-        if (const int failed = removeExpired(context, schedules, today, dryRun, removed))
-            return failed;
+        const store::Result<int> expired = context.session.removeExpired(today, dryRun);
+        if (!expired)
+            return changeFailed(context, expired.error());
+        removed = *expired;
     }
 
     if (context.json) {
-        QJsonObject document = run->toJson();
+        QJsonObject document = run->summary.toJson();
         document.insert(QStringLiteral("address"), address.toDisplayString());
         if (alsoRemove)
             document.insert(QStringLiteral("expiredRemoved"), removed);
@@ -116,7 +92,7 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments)
     QStringList lines{QStringLiteral("Downloaded %1 (%2 bytes)")
                           .arg(address.toDisplayString())
                           .arg(download.bytes().size())};
-    lines += run->lines();
+    lines += run->summary.lines();
     if (alsoRemove)
         lines.append(removedLine(removed, today, dryRun));
     printLines(context, lines);
@@ -132,22 +108,16 @@ int runRemoveExpired(CliContext& context, Arguments& arguments)
     if (const int bad = checkArguments(context, arguments))
         return bad;
 
-    store::WriterLock lock(context.dataDir);
-    if (const store::Result<> locked = lock.tryLock(); !locked)
-        return lockRefused(context, locked);
-    store::ScheduleStore schedules(context.dataDir);
-    if (const int failed = openStore(context, schedules, store::ScheduleStore::Mode::ReadWrite))
-        return failed;
-    int removed = 0;
-    if (const int failed = removeExpired(context, schedules, *before, false, removed))
-        return failed;
+    const store::Result<int> removed = context.session.removeExpired(*before, false);
+    if (!removed)
+        return changeFailed(context, removed.error());
     if (context.json) {
         QJsonObject document;
-        document.insert(QStringLiteral("removed"), removed);
+        document.insert(QStringLiteral("removed"), *removed);
         document.insert(QStringLiteral("before"), before->toString(Qt::ISODate));
         printJson(context, document);
     } else {
-        printLines(context, {removedLine(removed, *before, false)});
+        printLines(context, {removedLine(*removed, *before, false)});
     }
     return ExitOk;
 }

@@ -20,7 +20,6 @@
 #include "store/Regional.h"
 #include "store/ScheduleRecord.h"
 #include "store/ScheduleStore.h"
-#include "store/WriterLock.h"
 
 namespace cli {
 
@@ -131,32 +130,6 @@ int readControls(CliContext& context, const ScheduleOptions& options, std::optio
     return ExitOk;
 }
 
-// What a write does when the folder holds no data file yet.
-enum class Missing
-{
-    Create,    // adding: the first record makes the file
-    NoRecords, // changing or deleting: there is nothing to change, and no file is made
-};
-
-// Takes the data folder's writer lock and opens its store for writing.
-int openForWriting(CliContext& context, store::WriterLock& lock, store::ScheduleStore& schedules,
-                   Missing missing)
-{
-    if (const store::Result<> locked = lock.tryLock(); !locked)
-        return lockRefused(context, locked);
-    const bool absent = !QFileInfo::exists(schedules.dataFilePath());
-    return openStore(context, schedules,
-                     absent && missing == Missing::NoRecords
-                         ? store::ScheduleStore::Mode::ReadOnly
-                         : store::ScheduleStore::Mode::ReadWrite);
-}
-
-int writeFailed(CliContext& context, const store::Result<>& outcome)
-{
-    context.err << "kelvoran-cli: " << outcome.message() << Qt::endl;
-    return ExitFailed;
-}
-
 // A record number 1..count of the open store, or a refusal.
 std::optional<qint32> recordNumber(CliContext& context, const QString& text,
                                    const store::ScheduleStore& schedules, int& exitCode)
@@ -235,14 +208,9 @@ int runAdd(CliContext& context, Arguments& arguments)
     }
     const query::AddPlan& plan = *planned;
 
-    store::WriterLock lock(context.dataDir);
-    store::ScheduleStore schedules(context.dataDir);
-    if (const int failed = openForWriting(context, lock, schedules, Missing::Create))
-        return failed;
-    const store::Result<> outcome = schedules.appendRecords(plan.records);
-    if (!outcome)
-        return writeFailed(context, outcome);
-    reportWritten(context, QStringLiteral("added"), {schedules.currentRecordNo()});
+    if (const store::Result<> added = context.session.add(plan.records); !added)
+        return changeFailed(context, added.error());
+    reportWritten(context, QStringLiteral("added"), {context.session.store().currentRecordNo()});
     return ExitOk;
 }
 
@@ -266,10 +234,10 @@ int runRecordUpdate(CliContext& context, Arguments& arguments)
     edits.programme = options[Field::Programme];
     edits.zone = options[Field::Zone];
 
-    store::WriterLock lock(context.dataDir);
-    store::ScheduleStore schedules(context.dataDir);
-    if (const int failed = openForWriting(context, lock, schedules, Missing::NoRecords))
-        return failed;
+    const store::Result<session::WriteAccess> access = context.session.openForWriting(false);
+    if (!access)
+        return changeFailed(context, access.error());
+    store::ScheduleStore& schedules = context.session.store();
     int exitCode = ExitOk;
     const std::optional<qint32> recordNo = recordNumber(context, *numberText, schedules, exitCode);
     if (!recordNo)
@@ -282,11 +250,8 @@ int runRecordUpdate(CliContext& context, Arguments& arguments)
         const query::Refusal& refusal = updated.error();
         return refuse(context, refusal.field, options.given(refusal.field), refusal.reason);
     }
-    schedules.currentRecord() = *updated;
-    schedules.setCurrentRecordNo(*recordNo);
-    const store::Result<> outcome = schedules.writeRecord(*recordNo);
-    if (!outcome)
-        return writeFailed(context, outcome);
+    if (const store::Result<> changed = context.session.change(*recordNo, *updated); !changed)
+        return changeFailed(context, changed.error());
     reportWritten(context, QStringLiteral("updated"), {*recordNo});
     return ExitOk;
 }
@@ -301,10 +266,10 @@ int runDelete(CliContext& context, Arguments& arguments)
     if (const int bad = checkArguments(context, arguments))
         return bad;
 
-    store::WriterLock lock(context.dataDir);
-    store::ScheduleStore schedules(context.dataDir);
-    if (const int failed = openForWriting(context, lock, schedules, Missing::NoRecords))
-        return failed;
+    const store::Result<session::WriteAccess> access = context.session.openForWriting(false);
+    if (!access)
+        return changeFailed(context, access.error());
+    const store::ScheduleStore& schedules = context.session.store();
     std::set<qint32> doomed;
     for (const QString& text : numberTexts) {
         int exitCode = ExitOk;
@@ -313,9 +278,8 @@ int runDelete(CliContext& context, Arguments& arguments)
             return exitCode;
         doomed.insert(*recordNo);
     }
-    const store::Result<> outcome = schedules.deleteRecords(doomed);
-    if (!outcome)
-        return writeFailed(context, outcome);
+    if (const store::Result<> deleted = context.session.deleteRecords(doomed); !deleted)
+        return changeFailed(context, deleted.error());
     reportWritten(context, QStringLiteral("deleted"), {doomed.begin(), doomed.end()});
     return ExitOk;
 }

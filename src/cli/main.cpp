@@ -18,6 +18,10 @@
 #include "store/Regional.h"
 #include "store/UtcSetting.h"
 #include "store/PlatformFile.h"
+#include "store/ScheduleStore.h"
+#include "store/Settings.h"
+#include "store/WriterLock.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -74,16 +78,15 @@ int main(int argc, char** argv)
     const store::SystemClock clock;
     const store::Regional regional(QLocale::system());
     store::QSettingsUtcSetting utcSetting;
+    store::UserSettings settings;
+    store::ScheduleStore schedules{QString()};
+    store::WriterLock lock;
+    session::Session session(schedules, lock, utcSetting, &settings,
+                             QCoreApplication::applicationDirPath());
     // The program's data folder: beside a portable copy, else the one the
     // set-up chose; --data-dir names another.
-    cli::CliContext context{
-        store::dataFolderFor(QCoreApplication::applicationDirPath(), utcSetting.installFolder()),
-        false,
-        out,
-        err,
-        clock,
-        regional,
-        utcSetting};
+    session.setFolder(session.chosenFolder());
+    cli::CliContext context{session, false, out, err, clock, regional, utcSetting};
     const int exitCode = runCommand(context);
 
     // Output that did not reach its file or pipe (a full disk, a closed
@@ -96,12 +99,6 @@ int main(int argc, char** argv)
 }
 
 namespace {
-
-// The commands that fill a data file, and may make its folder.
-bool isFillingCommand(const QString& name)
-{
-    return name == u"add" || name == u"import" || name == u"update";
-}
 
 int runCommand(cli::CliContext& context)
 {
@@ -165,10 +162,7 @@ int runCommand(cli::CliContext& context)
     if (dataDir) {
         if (dataDir->isEmpty())
             return cli::badArguments(context, QStringLiteral("option --data-dir needs a folder"));
-        context.dataDir = *dataDir;
-    } else if (isFillingCommand(name) && !QFileInfo::exists(context.dataDir)) {
-        // An installed program's data folder, before any set-up made it.
-        QDir().mkpath(context.dataDir);
+        context.session.setFolder(*dataDir);
     }
     return command->run(context, arguments);
 }

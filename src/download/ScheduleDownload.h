@@ -41,6 +41,8 @@ public:
 
     // After a success: the file's bytes.
     const QByteArray& bytes() const { return m_bytes; }
+    // The address last started.
+    const QUrl& address() const { return m_address; }
 
     // Runs a download to its end in a local event loop (the command line);
     // an empty text on success, else the failure.

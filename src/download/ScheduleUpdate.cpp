@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "import/FileLimits.h"
 #include "query/RecordFilters.h"
@@ -41,13 +40,14 @@ QString updateLine(const store::Settings& settings)
         .arg(season, updated.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 }
 
-void rememberUpdate(store::Settings& settings, const Season& season, const QDateTime& when)
+bool rememberUpdate(store::Settings& settings, const Season& season, const QDateTime& when)
 {
-    settings.setValue(setting::Season, season.name());
-    settings.setValue(setting::Updated, when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    return settings.setValue(setting::Season, season.name()) &&
+           settings.setValue(setting::Updated,
+                             when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
 }
 
-store::Result<> readScheduleFile(const QString& path, QByteArray& bytes)
+store::Result<QByteArray> readScheduleFile(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
@@ -58,55 +58,27 @@ store::Result<> readScheduleFile(const QString& path, QByteArray& bytes)
             QStringLiteral("%1 is larger than %2 MB: no schedule file is that large")
                 .arg(shown)
                 .arg(MaxScheduleFileBytes / (1024 * 1024)));
-    bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return store::failure(QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()));
     if (const store::Result<> header = checkHeader(bytes); !header)
         return store::failure(shown + QStringLiteral(": ") + header.message());
-    return store::Result<>::success();
+    return bytes;
 }
 
-namespace {
-
-store::Result<> keepFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path); // a temporary name beside it, renamed on commit
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return store::failure(QStringLiteral("cannot keep the schedule file %1: %2")
-                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
-    return store::Result<>::success();
-}
-
-} // namespace
-
-ImportRun importDownloaded(store::ScheduleStore& scheduleStore, store::Settings* settings,
-                           const QByteArray& bytes, const ImportOptions& options, bool dryRun,
-                           const QDateTime& now)
-{
-    const QString fileName = scheduleFileName(options.season);
-    if (!dryRun) {
-        if (const store::Result<> kept =
-                keepFile(QDir(scheduleStore.folder()).filePath(fileName), bytes);
-            !kept) {
-            return ImportFailure{ImportFailure::Kind::DataFile, kept.message()};
-        }
-    }
-    ImportRun run = importInto(scheduleStore, bytes, fileName, options, dryRun);
-    if (run && !dryRun && settings)
-        rememberUpdate(*settings, options.season, now);
-    return run;
-}
-
-store::Result<> expiredRecords(store::ScheduleStore& scheduleStore, QDate day,
-                               std::set<qint32>& recordNos)
+store::Result<std::set<qint32>> expiredRecords(store::ScheduleStore& scheduleStore, QDate day)
 {
     const qint64 first = store::ole::dayNumberOf(day);
-    recordNos.clear();
-    return scheduleStore.scanRecords([&](const store::ScheduleRecord& record) {
-        const std::optional<qint64> last = store::ole::dayNumber(record.EDate);
-        if (last && *last < first)
-            recordNos.insert(scheduleStore.currentRecordNo());
-    });
+    std::set<qint32> recordNos;
+    const store::Result<> scanned =
+        scheduleStore.scanRecords([&](const store::ScheduleRecord& record) {
+            const std::optional<qint64> last = store::ole::dayNumber(record.EDate);
+            if (last && *last < first)
+                recordNos.insert(scheduleStore.currentRecordNo());
+        });
+    if (!scanned)
+        return scanned.error();
+    return recordNos;
 }
 
 bool anyValidOn(store::ScheduleStore& scheduleStore, QDate day)

@@ -39,24 +39,17 @@ QString sourceSetting(const store::Settings* settings);
 
 // "Schedules: EiBi B26, updated 2026-12-13 10:42"; empty before a first update.
 QString updateLine(const store::Settings& settings);
-// Remembers a successful update of `season` at the local time `when`.
-void rememberUpdate(store::Settings& settings, const Season& season, const QDateTime& when);
+// Remembers a successful update of `season` at the local time `when`; false
+// when the settings store refused it.
+[[nodiscard]] bool rememberUpdate(store::Settings& settings, const Season& season,
+                                  const QDateTime& when);
 
 // The bytes of a schedule file chosen for import, refusing one over
 // MaxScheduleFileBytes and one that is no EiBi schedule file.
-store::Result<> readScheduleFile(const QString& path, QByteArray& bytes);
-
-// After a download: keeps the file in the store's folder under its own name
-// (written under a temporary name, then renamed), imports it into the open
-// store and remembers the update in `settings` (when given). A dry run keeps
-// and writes nothing.
-ImportRun importDownloaded(store::ScheduleStore& scheduleStore, store::Settings* settings,
-                           const QByteArray& bytes, const ImportOptions& options, bool dryRun,
-                           const QDateTime& now);
+store::Result<QByteArray> readScheduleFile(const QString& path);
 
 // The numbers of the records whose validity ended before `day`.
-store::Result<> expiredRecords(store::ScheduleStore& scheduleStore, QDate day,
-                               std::set<qint32>& recordNos);
+store::Result<std::set<qint32>> expiredRecords(store::ScheduleStore& scheduleStore, QDate day);
 // Whether a record of the store is valid on `day` (also when it cannot be read
 // through: that is no reason to offer a download).
 bool anyValidOn(store::ScheduleStore& scheduleStore, QDate day);

@@ -380,9 +380,9 @@ store::Result<> checkHeader(const QByteArray& fileBytes)
 
 namespace {
 
-ImportRun failed(ImportFailure::Kind kind, const QString& message)
+ImportRun failed(store::ErrorKind kind, const QString& message)
 {
-    return ImportFailure{kind, message};
+    return store::failure(message, kind);
 }
 
 // Reads the rows with `readRows` against what the store holds, then appends
@@ -395,13 +395,13 @@ ImportRun importRows(store::ScheduleStore& scheduleStore, const QString& source,
     if (const store::Result<> scanned = scheduleStore.scanRecords(
             [&eibiImport](const store::ScheduleRecord& r) { eibiImport.addExisting(r); });
         !scanned)
-        return failed(ImportFailure::Kind::DataFile, scanned.message());
+        return failed(store::ErrorKind::ReadData, scanned.message());
     if (const store::Result<> read = readRows(eibiImport); !read)
-        return failed(ImportFailure::Kind::Input, source + QStringLiteral(": ") + read.message());
+        return failed(store::ErrorKind::Input, source + QStringLiteral(": ") + read.message());
     if (!dryRun && !eibiImport.records().empty()) {
         if (const store::Result<> written = scheduleStore.appendRecords(eibiImport.records());
             !written)
-            return failed(ImportFailure::Kind::Write, written.message());
+            return failed(store::ErrorKind::Write, written.message());
     }
     ImportSummary summary = eibiImport.summary();
     summary.dryRun = dryRun;
@@ -422,10 +422,10 @@ ImportRun importFile(const QString& csvPath, const QString& dataFolder,
 {
     QFile csv(csvPath);
     const auto unreadable = [&](const QString& why) {
-        return failed(ImportFailure::Kind::Input, csvPath + QStringLiteral(": ") + why);
+        return failed(store::ErrorKind::Input, csvPath + QStringLiteral(": ") + why);
     };
     if (!csv.open(QIODevice::ReadOnly))
-        return failed(ImportFailure::Kind::Input,
+        return failed(store::ErrorKind::Input,
                       QStringLiteral("cannot read %1: %2").arg(csvPath, csv.errorString()));
     if (!csv.isSequential() && csv.size() > options.limits.fileBytes)
         return unreadable(QStringLiteral("the file is larger than %1 bytes; an EiBi schedule "
@@ -439,15 +439,14 @@ ImportRun importFile(const QString& csvPath, const QString& dataFolder,
     store::WriterLock lock(dataFolder);
     if (!dryRun) {
         if (const store::Result<> locked = lock.tryLock(); !locked)
-            return failed(locked.busy() ? ImportFailure::Kind::Locked
-                                        : ImportFailure::Kind::DataFile,
+            return failed(locked.busy() ? store::ErrorKind::Busy : store::ErrorKind::ReadData,
                           locked.message());
     }
     store::ScheduleStore scheduleStore(dataFolder);
     const store::Result<> opened = scheduleStore.open(
         dryRun ? store::ScheduleStore::Mode::ReadOnly : store::ScheduleStore::Mode::ReadWrite);
     if (!opened)
-        return failed(ImportFailure::Kind::DataFile, opened.message());
+        return failed(store::ErrorKind::ReadData, opened.message());
     return importRows(scheduleStore, csvPath, options, dryRun,
                       [&reader](EibiImport& eibiImport) { return eibiImport.readRows(reader); });
 }

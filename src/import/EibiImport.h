@@ -125,22 +125,11 @@ private:
     std::vector<SkipCount> m_skipCounts;
 };
 
-// Why an import of a file into a data folder failed.
-struct ImportFailure
-{
-    enum class Kind
-    {
-        Input,    // the schedule file cannot be read or is not an EiBi file
-        Locked,   // the program (or another writer) holds the data folder
-        DataFile, // the data file cannot be opened
-        Write,    // the data file could not be written; it is as it was
-    };
-    Kind kind = Kind::Input;
-    QString message;
-};
-
-// How an import of a file into a data folder ended: its summary, or why not.
-using ImportRun = store::Result<ImportSummary, ImportFailure>;
+// How an import of a file into a data folder ended: its summary, or why not,
+// by kind: Input (the schedule file cannot be read or is no EiBi file), Busy
+// (another program holds the data folder), ReadData (the data file cannot be
+// opened or read), Write (the data file could not be written; it is as it was).
+using ImportRun = store::Result<ImportSummary>;
 
 // Whether `fileBytes` start with the header line of an EiBi schedule file; the
 // failure names what such a file starts with.

@@ -22,6 +22,16 @@ namespace store {
 
 const QString WriterLock::LockFileName = QStringLiteral("~KV.lock");
 
+void WriterLock::swap(WriterLock& other) noexcept
+{
+    std::swap(m_folder, other.m_folder);
+    std::swap(m_path, other.m_path);
+    std::swap(m_handle, other.m_handle);
+#ifdef Q_OS_WIN
+    std::swap(m_qtLock, other.m_qtLock);
+#endif
+}
+
 namespace {
 
 // Who holds a lock, as its file says: "pid\nhost\n".

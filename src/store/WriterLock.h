@@ -37,6 +37,8 @@ public:
     void setFolder(const QString& dataFolder);
 
     QString lockFilePath() const { return m_path; }
+    // Exchanges what the two locks point at and hold.
+    void swap(WriterLock& other) noexcept;
 
 private:
     QString m_folder;

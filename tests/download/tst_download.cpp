@@ -7,7 +7,10 @@
 #include "download/ScheduleDownload.h"
 #include "download/ScheduleUpdate.h"
 #include "store/ScheduleStore.h"
+#include "session/Session.h"
 #include "store/Settings.h"
+#include "store/UtcSetting.h"
+#include "store/WriterLock.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
 
@@ -196,14 +199,19 @@ private Q_SLOTS:
         QFETCH(bool, dryRun);
         QTemporaryDir dir;
         store::ScheduleStore schedules(dir.path());
-        QVERIFY(schedules.open(dryRun ? store::ScheduleStore::Mode::ReadOnly
-                                      : store::ScheduleStore::Mode::ReadWrite));
+        store::WriterLock lock;
+        store::QSettingsUtcSetting utcSetting(dir.filePath(QStringLiteral("settings.ini")));
         store::UserSettings settings(dir.filePath(QStringLiteral("settings.ini")));
+        session::Session session(schedules, lock, utcSetting, &settings, dir.path());
+        session.setFolder(dir.path());
         const eibi::Season season = *eibi::Season::fromName(u"B25");
         const QDateTime when(QDate(2026, 1, 2), QTime(10, 42));
-        const eibi::ImportRun run =
-            eibi::importDownloaded(schedules, &settings, Excerpt, {season}, dryRun, when);
-        QVERIFY2(run.ok(), qPrintable(run.ok() ? QString() : run.error().message));
+        const QUrl address(QStringLiteral("http://127.0.0.1/dx/sked-b25.csv"));
+        const store::Result<session::SeasonImport> imported =
+            session.importSeason(address, Excerpt, {season}, dryRun, when);
+        QVERIFY2(imported.ok(), qPrintable(imported.message()));
+        QVERIFY(!imported->afterwards);
+        const eibi::ImportSummary* run = &imported->summary;
         QVERIFY(run->records > 0);
         const QString kept = dir.filePath(QStringLiteral("sked-b25.csv"));
         if (dryRun) {
@@ -235,9 +243,9 @@ private Q_SLOTS:
                         AllDays, 6055, QStringLiteral("08:00"), QStringLiteral("09:00"))});
         store::ScheduleStore schedules(dir.path());
         QVERIFY(schedules.open());
-        std::set<qint32> expired;
-        QVERIFY(eibi::expiredRecords(schedules, today, expired));
-        QCOMPARE(expired, (std::set<qint32>{1, 3}));
+        const store::Result<std::set<qint32>> expired = eibi::expiredRecords(schedules, today);
+        QVERIFY(expired);
+        QCOMPARE(*expired, (std::set<qint32>{1, 3}));
         QVERIFY(eibi::anyValidOn(schedules, today));
         QVERIFY(!eibi::anyValidOn(schedules, today.addDays(1)));
     }

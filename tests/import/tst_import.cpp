@@ -34,7 +34,7 @@
 
 using eibi::EibiImport;
 using eibi::ImportRun;
-using FailureKind = std::optional<eibi::ImportFailure::Kind>;
+using FailureKind = std::optional<base::ErrorKind>;
 using eibi::ImportSummary;
 using eibi::Season;
 
@@ -679,7 +679,7 @@ void TestImport::refusedFiles()
     writeFile(csv, content);
 
     const ImportRun run = eibi::importFile(csv, folder.path(), options(u"B25"_qs), false);
-    QCOMPARE(failureOf(run), FailureKind(eibi::ImportFailure::Kind::Input));
+    QCOMPARE(failureOf(run), FailureKind(base::ErrorKind::Input));
     QVERIFY2(run.error().message.contains(u"EiBi schedule file"), qPrintable(run.error().message));
     QVERIFY2(run.error().message.contains(
                  u"kHz;Time(UTC);Days;ITU;Station;Lng;Target;Remarks;P;Start;Stop"),
@@ -689,7 +689,7 @@ void TestImport::refusedFiles()
     // Nor is a missing data file created.
     QTemporaryDir empty;
     QCOMPARE(failureOf(eibi::importFile(csv, empty.path(), options(u"B25"_qs), false)),
-             FailureKind(eibi::ImportFailure::Kind::Input));
+             FailureKind(base::ErrorKind::Input));
     QVERIFY(QDir(empty.path()).isEmpty());
 }
 
@@ -700,7 +700,7 @@ void TestImport::lockedFolder()
     QVERIFY(program.tryLock());
     const ImportRun run =
         eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(), options(u"B25"_qs), false);
-    QCOMPARE(failureOf(run), FailureKind(eibi::ImportFailure::Kind::Locked));
+    QCOMPARE(failureOf(run), FailureKind(base::ErrorKind::Busy));
     QVERIFY(!QFile::exists(folder.filePath(u"Kelvo.Dat"_qs)));
     // A dry run writes nothing and needs no lock.
     QCOMPARE(failureOf(eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(),
@@ -750,7 +750,7 @@ void TestImport::limits()
     eibi::ImportOptions limited = options(u"B25"_qs);
     limited.limits.fileBytes = fileBytes;
     const ImportRun run = eibi::importFile(path, folder.path(), limited, false);
-    QCOMPARE(failureOf(run), FailureKind(eibi::ImportFailure::Kind::Input));
+    QCOMPARE(failureOf(run), FailureKind(base::ErrorKind::Input));
     QVERIFY2(run.error().message.contains(message), qPrintable(run.error().message));
     QCOMPARE(testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs)), before);
 

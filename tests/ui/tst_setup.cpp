@@ -228,9 +228,9 @@ private Q_SLOTS:
     {
         SetUpFixture fixture;
         RefusingSetting refusing;
-        const ui::Services services{
-            fixture.store,  fixture.writerLock, fixture.clock, fixture.regional, refusing,
-            fixture.prompt, fixture.dir.path(), nullptr,       nullptr};
+        const ui::Services services{fixture.store,      fixture.session, fixture.clock,
+                                    fixture.regional,   refusing,        fixture.prompt,
+                                    fixture.dir.path(), nullptr,         nullptr};
         QVERIFY(!ui::Menu::load(services));
         auto* setUp = qobject_cast<ui::frmSetUTC*>(shownWindow(QStringLiteral("frmSetUTC")));
         QVERIFY(setUp);
@@ -377,7 +377,7 @@ private Q_SLOTS:
         qputenv("HOME", QFile::encodeName(home.path()));
         const QString bin = fixture.dir.filePath(QStringLiteral("usr/bin"));
         const ui::Services installed{fixture.store,
-                                     fixture.writerLock,
+                                     fixture.session,
                                      fixture.clock,
                                      fixture.regional,
                                      fixture.settings,

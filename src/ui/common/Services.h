@@ -8,8 +8,11 @@ class Regional;
 class ScheduleStore;
 class Settings;
 class UtcSetting;
-class WriterLock;
 } // namespace store
+
+namespace session {
+class Session;
+}
 
 namespace radio {
 class RadioSettings;
@@ -22,8 +25,8 @@ class PromptService;
 // What every window is handed: the one shared store and the platform services.
 struct Services
 {
-    store::ScheduleStore& store;
-    store::WriterLock& writerLock; // one writer at a time on the store's data file
+    store::ScheduleStore& store; // the one store, with the shared record buffer
+    session::Session& session;   // the data folder and every change of the data
     const store::Clock& clock;
     const store::Regional& regional;
     store::UtcSetting& utcSetting;

@@ -14,6 +14,7 @@
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
 #include "ui/edit/EditCommon.h"
+#include "session/Session.h"
 
 namespace ui {
 
@@ -286,7 +287,7 @@ void AddRecord::Command2_Click()
     if (!confirmStoredTexts(m_services.prompt, this, storedTexts()))
         return;
     showStoredTexts();
-    const store::Result<> outcome = m_services.store.appendRecords(plan.records);
+    const store::Result<> outcome = m_services.session.add(plan.records);
     if (!outcome) {
         m_services.prompt.show(this, QString(), outcome.message(), PromptService::Icon::Critical);
         return;

@@ -23,6 +23,7 @@
 #include "ui/edit/Modifier.h"
 #include "ui/import/ImportWindow.h"
 #include "ui/radio/RadioTuning.h"
+#include "session/Session.h"
 
 namespace ui {
 
@@ -100,6 +101,10 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     connect(mnuAdd, &QAction::triggered, this, &ChgRecord::mnuAdd_Click);
     connect(mnuTune, &QAction::triggered, this, &ChgRecord::mnuTune_Click);
 
+    // Another data folder: its stations and lines replace the old ones.
+    connect(&m_services.session, &session::Session::folderChanged, this,
+            &ChgRecord::ReloadStations);
+
     Form_Load();
 }
 
@@ -159,15 +164,8 @@ void ChgRecord::DeleteSelected()
         if (line->isSelected())
             lineNumbers.push_back(line->data(Qt::UserRole).toInt());
     }
-    store::ScheduleStore& schedules = m_services.store;
-    const std::set<qint32> doomed =
-        query::recordsDeletedByLines(lineNumbers, schedules.recordCount());
-    if (!doomed.empty()) {
-        const store::Result<> outcome = schedules.deleteRecords(doomed);
-        if (!outcome)
-            m_services.prompt.show(this, QString(), outcome.message(),
-                                   PromptService::Icon::Critical);
-    }
+    if (const store::Result<> deleted = m_services.session.deleteLines(lineNumbers); !deleted)
+        m_services.prompt.show(this, QString(), deleted.message(), PromptService::Icon::Critical);
     FillRecordList();
 }
 

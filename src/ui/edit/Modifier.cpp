@@ -15,6 +15,7 @@
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
 #include "ui/edit/EditCommon.h"
+#include "session/Session.h"
 
 namespace ui {
 
@@ -196,10 +197,7 @@ void Modifier::Enregistrer_Click()
                              {Zone->text(), store::ScheduleRecord::ZoneWidth}}))
         return;
 
-    store::ScheduleStore& schedules = m_services.store;
-    schedules.currentRecord() = *updated;
-    schedules.setCurrentRecordNo(m_recordNo);
-    const store::Result<> outcome = schedules.writeRecord(m_recordNo);
+    const store::Result<> outcome = m_services.session.change(m_recordNo, *updated);
     if (!outcome) {
         m_services.prompt.show(this, QString(), outcome.message(), PromptService::Icon::Critical);
         return;

@@ -19,6 +19,7 @@
 #include "store/ScheduleStore.h"
 #include "ui/common/PromptService.h"
 #include "ui/common/Widgets.h"
+#include "session/Session.h"
 
 namespace ui {
 
@@ -179,16 +180,16 @@ void ImportWindow::Start_Click()
             return;
     }
     setRunning(true);
-    QByteArray bytes;
-    if (const store::Result<> read = eibi::readScheduleFile(m_file, bytes); !read) {
-        setRunning(false);
-        report(read.message());
-        return;
-    }
     // The season named in the file name, else today's.
     const eibi::Season season = eibi::Season::fromFileName(m_file).value_or(m_season);
-    showImport(eibi::importInto(m_services.store, bytes, QDir::toNativeSeparators(m_file),
-                                options(season), false));
+    const eibi::ImportRun run = m_services.session.importFile(m_file, options(season), false);
+    setRunning(false);
+    if (!run) {
+        report(run.message());
+        Q_EMIT imported(); // a failed write may have changed what the windows show
+        return;
+    }
+    showImport(*run);
 }
 
 void ImportWindow::Cancel_Click()
@@ -207,20 +208,23 @@ void ImportWindow::downloaded(const QString& failure)
         return;
     }
     const QDateTime now(m_services.clock.today(), m_services.clock.timeOfDay());
-    showImport(eibi::importDownloaded(m_services.store, m_services.settings, m_download.bytes(),
-                                      options(m_season), false, now));
-}
-
-void ImportWindow::showImport(const eibi::ImportRun& run)
-{
+    const store::Result<session::SeasonImport> run = m_services.session.importSeason(
+        m_download.address(), m_download.bytes(), options(m_season), false, now);
     setRunning(false);
     if (!run) {
-        report(run.error().message);
+        report(run.message());
         Q_EMIT imported(); // a failed write may have changed what the windows show
         return;
     }
+    showImport(run->summary);
+    if (run->afterwards) // the records are in; what failed after the import is told
+        report(run->afterwards->message);
+}
+
+void ImportWindow::showImport(const eibi::ImportSummary& summary)
+{
     Progress->setValue(100);
-    Summary->setPlainText(run->lines().join(u'\n'));
+    Summary->setPlainText(summary.lines().join(u'\n'));
     if (chkRemove->isChecked())
         removeExpired();
     Q_EMIT imported();
@@ -229,28 +233,27 @@ void ImportWindow::showImport(const eibi::ImportRun& run)
 void ImportWindow::removeExpired()
 {
     const QDate today = m_services.clock.today();
-    std::set<qint32> expired;
-    if (const store::Result<> scanned = eibi::expiredRecords(m_services.store, today, expired);
-        !scanned) {
-        report(scanned.message());
+    const store::Result<std::set<qint32>> expired = m_services.session.expiredRecords(today);
+    if (!expired) {
+        report(expired.message());
         return;
     }
-    if (expired.empty()) {
+    if (expired->empty()) {
         Summary->appendPlainText(QStringLiteral("No schedule ended before today."));
         return;
     }
     const PromptService::Answer answer = m_services.prompt.show(
         this, QString(),
-        QStringLiteral("Remove the %1 schedules that ended before today?").arg(expired.size()),
+        QStringLiteral("Remove the %1 schedules that ended before today?").arg(expired->size()),
         PromptService::Icon::None, PromptService::Buttons::OkCancel);
     if (answer != PromptService::Answer::Ok)
         return;
-    if (const store::Result<> deleted = m_services.store.deleteRecords(expired); !deleted) {
+    if (const store::Result<> deleted = m_services.session.deleteRecords(*expired); !deleted) {
         report(deleted.message());
         return;
     }
     Summary->appendPlainText(
-        QStringLiteral("%1 schedules removed (ended before today).").arg(expired.size()));
+        QStringLiteral("%1 schedules removed (ended before today).").arg(expired->size()));
 }
 
 } // namespace ui

@@ -44,7 +44,7 @@ private:
     void downloaded(const QString& failure);
     // The end of an import: its summary, the removal of expired schedules when
     // asked, then `imported()`.
-    void showImport(const eibi::ImportRun& run);
+    void showImport(const eibi::ImportSummary& summary);
     void removeExpired();
     void setRunning(bool running);
     void report(const QString& failure);

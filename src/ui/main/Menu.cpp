@@ -41,6 +41,7 @@
 #include "ui/search/StationFind.h"
 #include "ui/setup/frmAbout.h"
 #include "ui/setup/frmSetUTC.h"
+#include "session/Session.h"
 
 namespace ui {
 
@@ -166,6 +167,8 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     setTabOrder(Command4, About);
 
     connect(Verifier, &QPushButton::clicked, this, &Menu::Verifier_Click);
+    // Another data folder: the on-air filter runs on its file.
+    connect(&m_services.session, &session::Session::folderChanged, this, &Menu::Verifier_Click);
     connect(ListeRadios, &QListWidget::itemClicked, this, &Menu::ListeRadios_Click);
     connect(ListeRadios, &QListWidget::itemDoubleClicked, this, &Menu::ListeRadios_DblClick);
     connect(Command1, &QPushButton::clicked, this, &Menu::Command1_Click);
@@ -202,26 +205,15 @@ bool Menu::Form_Load()
         store::dataFolderFor(m_services.programFolder, m_services.utcSetting.installFolder());
     if (!offset && !QFileInfo(folder).isDir())
         return showSetUp();
-    if (!m_services.store.isOpen() || m_services.store.folder() != folder) {
-        m_services.store.setFolder(folder);
-        if (!QFileInfo(folder).isDir())
-            QDir().mkpath(folder); // chosen by the set-up and removed since
-        m_services.writerLock.setFolder(folder);
-        if (const store::Result<> locked = m_services.writerLock.tryLock(); !locked) {
-            const QString text =
-                locked.busy() ? QStringLiteral("Kelvoran is already running.\n") + locked.message()
-                              : locked.message();
-            m_services.prompt.show(this, QString(), text, PromptService::Icon::Warning);
-            close();
-            return false;
-        }
-        if (const store::Result<> opened = m_services.store.open(); !opened) {
-            m_services.prompt.show(this, QString(), opened.message(),
-                                   PromptService::Icon::Critical);
-            m_services.writerLock.unlock();
-            close();
-            return false;
-        }
+    if (const store::Result<> held = m_services.session.hold(folder); !held) {
+        const QString text = held.busy()
+                                 ? QStringLiteral("Kelvoran is already running.\n") + held.message()
+                                 : held.message();
+        m_services.prompt.show(this, QString(), text,
+                               held.busy() ? PromptService::Icon::Warning
+                                           : PromptService::Icon::Critical);
+        close();
+        return false;
     }
     if (!offset)
         return showSetUp();
@@ -295,8 +287,7 @@ qint16 Menu::askAboutClock(qint16 stored)
 bool Menu::showSetUp()
 {
     frmSetUTC::open(m_services);
-    m_services.store.close();
-    m_services.writerLock.unlock();
+    m_services.session.release();
     close();
     return false;
 }

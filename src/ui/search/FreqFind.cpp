@@ -20,6 +20,7 @@
 #include "ui/common/Widgets.h"
 #include "ui/radio/RadioFollower.h"
 #include "ui/radio/RadioTuning.h"
+#include "session/Session.h"
 
 namespace ui {
 
@@ -88,6 +89,8 @@ FreqFind::FreqFind(const ui::Services& services, QWidget* parent)
     setTabOrder(StationBox, FollowRadio);
 
     connect(Find, &QPushButton::clicked, this, &FreqFind::Find_Click);
+    // Another data folder: the list is read again from its file.
+    connect(&m_services.session, &session::Session::folderChanged, this, &FreqFind::Find_Click);
     m_readErrors = new ReadErrorNotice(m_services.prompt, this);
     connect(FollowRadio, &QCheckBox::toggled, this, &FreqFind::FollowRadio_Click);
     connect(m_follower, &RadioFollower::moved, this, &FreqFind::radioMoved);

@@ -19,6 +19,7 @@
 #include "ui/common/ListHelpers.h"
 #include "ui/common/Widgets.h"
 #include "ui/radio/RadioTuning.h"
+#include "session/Session.h"
 
 namespace ui {
 
@@ -161,6 +162,11 @@ StationFind::StationFind(const ui::Services& services, QWidget* parent)
     connect(StationN, &QComboBox::activated, this, &StationFind::StationN_Click);
     connect(m_hourGroup, &QButtonGroup::idClicked, this, &StationFind::PlageHoraire_Click);
     connect(Find, &QPushButton::clicked, this, &StationFind::Find_Click);
+    // Another data folder: its stations replace the old ones.
+    connect(&m_services.session, &session::Session::folderChanged, this, [this] {
+        StationN->clear();
+        Form_Load();
+    });
     m_radio = new RadioTuning(m_services, this);
     m_radio->attach(ListFreqq);
 

@@ -21,6 +21,7 @@
 #include "store/ScheduleStore.h"
 #include "ui/common/PromptService.h"
 #include "ui/setup/frmSetUTC.h"
+#include "session/Session.h"
 
 namespace ui {
 
@@ -136,6 +137,9 @@ frmAbout::frmAbout(const ui::Services& services, QWidget* parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
     connect(cmdSetUp, &QPushButton::clicked, this, &frmAbout::cmdSetUp_Click);
+
+    // Another data folder: its file and folder lines.
+    connect(&m_services.session, &session::Session::folderChanged, this, &frmAbout::Form_Load);
 
     Form_Load();
 }

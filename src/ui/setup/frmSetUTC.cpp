@@ -21,6 +21,7 @@
 #include "ui/common/Widgets.h"
 #include "ui/main/Menu.h"
 #include "ui/setup/InstallFiles.h"
+#include "session/Session.h"
 
 namespace ui {
 
@@ -155,6 +156,20 @@ void frmSetUTC::cmdOK_Click()
             PromptService::Icon::Warning);
         txtUTC->clear();
         return;
+    }
+
+    // An installed program that runs moves to the folder chosen, its data file
+    // and kept files copied where missing; while another program holds that
+    // folder, nothing is stored and the program stays where it is.
+    session::Session& session = m_services.session;
+    if (session.holds() && store::isInstalledProgram(m_services.programFolder)) {
+        if (const store::Result<> moved = session.moveTo(folder); !moved) {
+            const QString text =
+                moved.busy() ? QStringLiteral("Kelvoran is already running.\n") + moved.message()
+                             : moved.message();
+            m_services.prompt.show(this, QString(), text, PromptService::Icon::Warning);
+            return;
+        }
     }
 
     // 5. Stored as typed, and the folder beside it.

@@ -20,6 +20,7 @@
 #include "store/WriterLock.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestSupport.h"
+#include "session/Session.h"
 #include "ui/common/Services.h"
 
 using Records = std::vector<store::ScheduleRecord>;
@@ -53,10 +54,12 @@ struct WindowFixture
         : clock(Today, setUp.localTime), regional(setUp.locale)
     {
         writeDataFile(dir.path(), records);
-        if (setUp.userSettings)
+        if (setUp.userSettings) {
             services.settings = &keyed;
+            session.setSettings(&keyed);
+        }
         if (setUp.openStore) {
-            const store::Result<> opened = store.open();
+            const store::Result<> opened = session.hold(dir.path());
             if (!opened)
                 qFatal("cannot open the test data file: %s", qPrintable(opened.message()));
         }
@@ -83,7 +86,8 @@ struct WindowFixture
     store::QSettingsUtcSetting settings{settingsFile};
     store::UserSettings keyed{settingsFile};
     RecordingPrompt prompt;
-    ui::Services services{store,  writerLock, clock,   regional, settings,
+    session::Session session{store, writerLock, settings, nullptr, dir.path()};
+    ui::Services services{store,  session,    clock,   regional, settings,
                           prompt, dir.path(), nullptr, nullptr};
 };
 
