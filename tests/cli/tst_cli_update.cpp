@@ -123,6 +123,31 @@ private Q_SLOTS:
         QCOMPARE(changedNames(before, snapshot(m_data.path())), QStringList());
     }
 
+    // While the download runs, the data folder is free: another command writes.
+    void downloadLeavesTheFolderFree()
+    {
+        m_server.serve("/dx/sked-b25.csv", {200, readBytes(ExcerptPath), {}, true});
+        const int before = m_server.requests();
+        QProcess update;
+        startCli(update,
+                 {QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("update"),
+                  QStringLiteral("--season"), QStringLiteral("B25"), QStringLiteral("--source"),
+                  source()},
+                 m_home.path(), QStringLiteral("fr_FR.UTF-8"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests() > before, 10000);
+        const CliResult add = run(
+            {QStringLiteral("add"), QStringLiteral("--station"), QStringLiteral("Meanwhile"),
+             QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--from"),
+             QStringLiteral("01/01/2026"), QStringLiteral("--until"), QStringLiteral("31/12/2026"),
+             QStringLiteral("--freq"), QStringLiteral("6055"), QStringLiteral("--start"),
+             QStringLiteral("08:00"), QStringLiteral("--end"), QStringLiteral("09:00")});
+        QVERIFY2(update.state() == QProcess::Running, "the download ended before the add");
+        update.kill();
+        update.waitForFinished();
+        QCOMPARE(add.exitCode, 0);
+        QCOMPARE(readDataFile(m_data.path()).size(), 1u);
+    }
+
     void removeExpired()
     {
         writeDataFile(m_data.path(), {until(QStringLiteral("Ended"), QDate(2025, 12, 31)),

@@ -72,6 +72,12 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
     }
     quint16 port() const { return m_port; }
+    // How many requests it has answered, or begun to answer.
+    int requests() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return m_requests;
+    }
 
 private:
     void answer(QTcpSocket* socket)
@@ -87,6 +93,7 @@ private:
                 CannedReply reply;
                 {
                     const QMutexLocker locker(&m_mutex);
+                    ++m_requests;
                     if (const auto found = m_replies.find(path); found != m_replies.end())
                         reply = found->second;
                 }
@@ -133,8 +140,9 @@ private:
     QThread m_thread;
     QTcpServer* m_server = nullptr;
     quint16 m_port = 0;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     std::map<QByteArray, CannedReply> m_replies;
+    int m_requests = 0;
 };
 
 } // namespace testing

@@ -1,0 +1,224 @@
+// The application core without windows: the season update's order, the move
+// to another folder, and read errors reaching every command that lists.
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include "cli/Arguments.h"
+#include "cli/Commands.h"
+#include "download/ScheduleUpdate.h"
+#include "session/KeptFiles.h"
+#include "session/Session.h"
+#include "store/Clock.h"
+#include "store/DataFolder.h"
+#include "store/Regional.h"
+#include "store/ScheduleStore.h"
+#include "store/Settings.h"
+#include "store/UtcSetting.h"
+#include "store/WriteSeam.h"
+#include "store/WriterLock.h"
+#include "support/TestSupport.h"
+
+using namespace testing;
+
+namespace {
+
+const QByteArray Excerpt = readBytes(QStringLiteral(IMPORT_DATA_DIR "/excerpt-b25.csv"));
+const QUrl Address(QStringLiteral("http://127.0.0.1/dx/sked-b25.csv"));
+const QDateTime Now(QDate(2026, 1, 2), QTime(10, 42));
+
+// A session over a folder of its own, with its own settings file.
+struct CoreFixture
+{
+    explicit CoreFixture(const QString& folder) : session(store, lock, utc, &settings, folder)
+    {
+        session.setFolder(folder);
+    }
+
+    QTemporaryDir home;
+    QString settingsFile = home.filePath(QStringLiteral("settings.ini"));
+    store::QSettingsUtcSetting utc{settingsFile};
+    store::UserSettings settings{settingsFile};
+    store::ScheduleStore store{QString()};
+    store::WriterLock lock;
+    session::Session session;
+};
+
+eibi::ImportOptions seasonB25()
+{
+    return {*eibi::Season::fromName(u"B25")};
+}
+
+} // namespace
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // What an update refuses leaves the kept file, the data file and the
+    // settings as they were; its message names the address.
+    void refusedUpdateChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("no EiBi file")
+            << QByteArray("<html>Welcome</html>\n") << int(base::ErrorKind::NotEibi);
+        QTest::newRow("a row longer than 4096 bytes") << Excerpt + QByteArray(5000, 'x') + "\n"
+                                                      << int(base::ErrorKind::Input);
+    }
+    void refusedUpdateChangesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kind);
+        QTemporaryDir data;
+        CoreFixture core(data.path());
+        writeDataFile(data.path(), numberedRecords(3));
+        const QString kept = data.filePath(QStringLiteral("sked-b25.csv"));
+        QVERIFY(session::keepFile(kept, "the last good season\n"));
+        const QByteArray dataBefore = readBytes(store::findDataFile(data.path()));
+
+        const store::Result<session::SeasonImport> run =
+            core.session.importSeason(Address, bytes, seasonB25(), false, Now);
+        QVERIFY(!run);
+        QCOMPARE(int(run.kind()), kind);
+        QVERIFY2(run.message().contains(Address.toDisplayString()), qPrintable(run.message()));
+        QCOMPARE(readBytes(kept), QByteArray("the last good season\n"));
+        QCOMPARE(readBytes(store::findDataFile(data.path())), dataBefore);
+        QCOMPARE(eibi::updateLine(core.settings), QString());
+        QVERIFY(!core.lock.isLocked()); // given back after the refusal
+    }
+
+    // The file is kept only after its import, and the update recorded last.
+    void updateKeepsTheFileAfterItsImport()
+    {
+        QTemporaryDir data;
+        CoreFixture core(data.path());
+        QSignalSpy changed(&core.session, &session::Session::dataChanged);
+        const store::Result<session::SeasonImport> run =
+            core.session.importSeason(Address, Excerpt, seasonB25(), false, Now);
+        QVERIFY2(run, qPrintable(run.message()));
+        QVERIFY(!run->afterwards);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(readBytes(data.filePath(QStringLiteral("sked-b25.csv"))), Excerpt);
+        QCOMPARE(core.store.recordCount(), run->summary.records);
+        QCOMPARE(eibi::updateLine(core.settings),
+                 QStringLiteral("Schedules: EiBi B25, updated 2026-01-02 10:42"));
+        QVERIFY(!core.lock.isLocked());
+
+        // A file that cannot be kept is told; the records stay.
+        QVERIFY(QFile::remove(data.filePath(QStringLiteral("sked-b25.csv"))));
+        QVERIFY(QDir(data.path()).mkdir(QStringLiteral("sked-b25.csv")));
+        const store::Result<session::SeasonImport> again = core.session.importSeason(
+            Address, Excerpt + "9999;0000-0100;;USA;New Station;E;NAm;;;;\n", seasonB25(), false,
+            Now);
+        QVERIFY(again);
+        QVERIFY(again->afterwards);
+        QCOMPARE(core.store.recordCount(), run->summary.records + again->summary.records);
+    }
+
+    // The lock is taken only to write: a download runs without it.
+    void updateTakesTheLockOnlyToImport()
+    {
+        QTemporaryDir data;
+        CoreFixture core(data.path());
+        store::WriterLock other(data.path());
+        QVERIFY(other.tryLock()); // another writer, while the download would run
+        const store::Result<session::SeasonImport> run =
+            core.session.importSeason(Address, Excerpt, seasonB25(), false, Now);
+        QVERIFY(run.busy());
+        QVERIFY(!QFile::exists(data.filePath(QStringLiteral("sked-b25.csv"))));
+        other.unlock();
+        QVERIFY(core.session.importSeason(Address, Excerpt, seasonB25(), false, Now));
+    }
+
+    // A running program moves to the folder a set-up chose: its schedules and
+    // kept files come along where the new folder has none, and the new
+    // folder's lock replaces the old one's.
+    void runningProgramMovesToAnotherFolder()
+    {
+        QTemporaryDir oldFolder;
+        QTemporaryDir parent;
+        const QString newFolder = parent.filePath(QStringLiteral("Kelvoran"));
+        writeDataFile(oldFolder.path(), numberedRecords(4));
+        QVERIFY(session::keepFile(oldFolder.filePath(QStringLiteral("Favourites.txt")), "A\n"));
+        QVERIFY(session::keepFile(oldFolder.filePath(QStringLiteral("sked-b25.csv")), Excerpt));
+        CoreFixture core(oldFolder.path());
+        QVERIFY(core.session.hold(oldFolder.path()));
+        QSignalSpy moved(&core.session, &session::Session::folderChanged);
+
+        QVERIFY(core.session.moveTo(newFolder));
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(core.session.folder(), newFolder);
+        QCOMPARE(core.store.recordCount(), 4);
+        QCOMPARE(readBytes(QDir(newFolder).filePath(QStringLiteral("Favourites.txt"))),
+                 QByteArray("A\n"));
+        QCOMPARE(readBytes(QDir(newFolder).filePath(QStringLiteral("sked-b25.csv"))), Excerpt);
+        QVERIFY(session::Session::checkFree(newFolder).busy());
+        QVERIFY(session::Session::checkFree(oldFolder.path()));
+
+        // A folder that holds its own data file keeps it.
+        QTemporaryDir own;
+        writeDataFile(own.path(), numberedRecords(2));
+        QVERIFY(core.session.moveTo(own.path()));
+        QCOMPARE(core.store.recordCount(), 2);
+
+        // A folder that another program holds: nothing moves.
+        QTemporaryDir held;
+        store::WriterLock other(held.path());
+        QVERIFY(other.tryLock());
+        const store::Result<> refused = core.session.moveTo(held.path());
+        QVERIFY(refused.busy());
+        QCOMPARE(core.session.folder(), own.path());
+        QCOMPARE(core.store.recordCount(), 2);
+        QVERIFY(core.session.checkFree(own.path()).busy()); // still held by this program
+        QCOMPARE(moved.count(), 2);
+    }
+
+    // A command that lists fails with exit code 3, and prints nothing, when
+    // its scan cannot read the whole file.
+    void readErrorFailsEveryReadCommand_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("on-air") << QStringList{u"on-air"_qs, u"--time"_qs, u"07:00"_qs};
+        QTest::newRow("freq") << QStringList{u"freq"_qs, u"6055"_qs};
+        QTest::newRow("stations") << QStringList{u"stations"_qs};
+        QTest::newRow("hours") << QStringList{u"hours"_qs, u"Station 1"_qs};
+        QTest::newRow("hour") << QStringList{u"hour"_qs, u"8"_qs};
+        QTest::newRow("list") << QStringList{u"list"_qs, u"Station 1"_qs};
+        QTest::newRow("dump") << QStringList{u"dump"_qs};
+    }
+    void readErrorFailsEveryReadCommand()
+    {
+        QFETCH(QStringList, words);
+        QTemporaryDir data;
+        writeDataFile(data.path(), numberedRecords(3));
+        CoreFixture core(data.path());
+        core.store.setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
+            return step == store::WriteStep::ScanRead ? store::StepAction::Fail
+                                                      : store::StepAction::Continue;
+        }));
+        QString outText;
+        QString errText;
+        QTextStream out(&outText);
+        QTextStream err(&errText);
+        const store::FixedClock clock(QDate(2026, 3, 11), QTime(10, 30), QTime(9, 30));
+        const store::Regional regional(QLocale::c());
+        cli::CliContext context{core.session, false, out, err, clock, regional, core.utc};
+        const cli::Command* command = cli::findCommand(words.takeFirst());
+        QVERIFY(command);
+        cli::Arguments arguments(words);
+        QCOMPARE(command->run(context, arguments), int(cli::ExitDataFile));
+        out.flush();
+        err.flush();
+        if (command->name != u"dump") // dump writes record by record, before the failure
+            QCOMPARE(outText, QString());
+        QVERIFY2(errText.startsWith(u"kelvoran-cli: "), qPrintable(errText));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"
