@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 
 #include <QByteArray>
@@ -36,14 +37,20 @@ QString scheduleFileName(const Season& season);
 QUrl scheduleAddress(const QString& base, const Season& season);
 // The base address in the settings, or the default one.
 QString sourceSetting(const store::Settings* settings);
+// The base address a user gave ("--source"): an http or https address with a
+// host and a port of 1..65535 at most, a file:// address, or a folder that
+// exists (absolute or relative: "./ok"), which becomes its file:// address.
+// nullopt for anything else (an empty text, a bare word that is no folder).
+std::optional<QUrl> sourceAddress(const QString& text);
 
 // "Schedules: EiBi B26, updated 2026-12-13 10:42"; empty before a first update.
 QString updateLine(const store::Settings& settings);
 // Remembers a successful update of `season` at the local time `when`.
 void rememberUpdate(store::Settings& settings, const Season& season, const QDateTime& when);
 
-// The bytes of a schedule file chosen for import, refusing one over
-// MaxScheduleFileBytes and one that is no EiBi schedule file.
+// The bytes of a schedule file chosen for import, refusing at once what is no
+// regular file (a FIFO, a device, a folder), one over MaxScheduleFileBytes and
+// one that is no EiBi schedule file.
 store::Result<> readScheduleFile(const QString& path, QByteArray& bytes);
 
 // After a download: keeps the file in the store's folder under its own name

@@ -169,6 +169,7 @@ void ImportWindow::Start_Click()
     }
     if (optDownload->isChecked()) {
         setRunning(true);
+        m_download.setToday(m_services.clock.today());
         m_download.start(eibi::scheduleAddress(eibi::sourceSetting(m_services.settings), m_season),
                          m_season.name());
         return;
