@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 
 #include "Arguments.h"
+#include "store/DataFolder.h"
 
 namespace cli {
 
@@ -41,7 +42,11 @@ int checkArguments(CliContext& context, Arguments& arguments)
 int openStore(CliContext& context, store::ScheduleStore& scheduleStore,
               store::ScheduleStore::Mode mode)
 {
-    if (!QFileInfo(context.dataDir).isDir()) {
+    // A folder not made yet reads as empty (nothing is created); anything
+    // else that is no folder is refused.
+    const bool notMadeYet =
+        mode == store::ScheduleStore::Mode::ReadOnly && store::isFolderNotMadeYet(context.dataDir);
+    if (!notMadeYet && !QFileInfo(context.dataDir).isDir()) {
         context.err << "kelvoran-cli: the data folder " << QDir::toNativeSeparators(context.dataDir)
                     << " is not a folder" << Qt::endl;
         return ExitDataFile;

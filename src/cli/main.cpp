@@ -61,6 +61,7 @@ int main(int argc, char** argv)
 {
     const bool outputClosed = !isOpen(STDOUT_FILENO);
     store::platform::keepFreedMemory();
+    store::platform::ignoreClosedPipes();
     keepStandardNumbers();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvoran"));
@@ -97,7 +98,8 @@ int main(int argc, char** argv)
 
 namespace {
 
-// The commands that fill a data file, and may make its folder.
+// The commands that fill a data file, and may make its folder (a dry run
+// makes nothing).
 bool isFillingCommand(const QString& name)
 {
     return name == u"add" || name == u"import" || name == u"update";
@@ -166,7 +168,8 @@ int runCommand(cli::CliContext& context)
         if (dataDir->isEmpty())
             return cli::badArguments(context, QStringLiteral("option --data-dir needs a folder"));
         context.dataDir = *dataDir;
-    } else if (isFillingCommand(name) && !QFileInfo::exists(context.dataDir)) {
+    } else if (isFillingCommand(name) && !words.contains(QStringLiteral("--dry-run")) &&
+               !QFileInfo::exists(context.dataDir)) {
         // An installed program's data folder, before any set-up made it.
         QDir().mkpath(context.dataDir);
     }
