@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
@@ -151,6 +153,47 @@ private Q_SLOTS:
         QCOMPARE(changedNames(before, snapshot(m_data.path())), QStringList());
     }
 
+    // A local source: a file over the size cap, a FIFO or a folder is refused
+    // at once in one line on standard error, exit 5, nothing written.
+    void localSourceRefusedInOneLine_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // %1: the file's path
+        QTest::newRow("65 MB") << "large"
+                               << "%1 is larger than 64 MB: no schedule file is that large";
+        QTest::newRow("FIFO") << "fifo"
+                              << "%1 is not a regular file (a pipe, a device or a socket)";
+        QTest::newRow("folder") << "folder"
+                                << "%1 is a folder, not a schedule file";
+    }
+    void localSourceRefusedInOneLine()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir source;
+        const QString path = source.filePath(QStringLiteral("sked-b25.csv"));
+        if (kind == u"large") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(readBytes(ExcerptPath));
+            QVERIFY(file.resize(65 * 1024 * 1024)); // sparse: no disk space taken
+        } else if (kind == u"fifo") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+        const Snapshot before = snapshot(m_data.path());
+        const CliResult result =
+            run({QStringLiteral("update"), QStringLiteral("--season"), QStringLiteral("B25"),
+                 QStringLiteral("--source"), source.path()});
+        const QUrl address = QUrl::fromLocalFile(path);
+        QCOMPARE(result.err, QStringLiteral("kelvoran-cli: Downloading %1 failed: %2; nothing "
+                                            "written\n")
+                                 .arg(address.toString(), reason.arg(path)));
+        QCOMPARE(result.exitCode, 5);
+        QCOMPARE(changedNames(before, snapshot(m_data.path())), QStringList());
+    }
+
     // An installed program's data folder: "~" is the home folder, a relative
     // folder lies in it, "$HOME" is no variable; before any set-up a read gives
     // an empty list and a dry run makes nothing.
@@ -210,6 +253,10 @@ private Q_SLOTS:
         environment.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
         environment.insert(u"TZ"_qs, u"UTC"_qs);
         process.setProcessEnvironment(environment);
+        // Another current folder than the home folder: a relative folder must
+        // not land in it.
+        QTemporaryDir current;
+        process.setWorkingDirectory(current.path());
         // Only update takes a source.
         process.start(program, arguments.first() == u"update"
                                    ? arguments + QStringList{u"--source"_qs, source()}
