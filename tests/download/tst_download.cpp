@@ -297,6 +297,8 @@ private Q_SLOTS:
                               << "file:///srv/eibi/";
         QTest::newRow("a folder") << "@"
                                   << "@";
+        QTest::newRow("a relative folder") << "./ok"
+                                           << "@";
         QTest::newRow("empty") << ""
                                << "";
         QTest::newRow("a bare word that is no folder") << "eibispace"
@@ -313,11 +315,16 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, address);
         QTemporaryDir folder;
-        if (text == u"@") {
-            text = folder.path();
-            address = QUrl::fromLocalFile(folder.path()).toString();
-        }
+        const QString ok = folder.filePath(u"ok"_qs);
+        QVERIFY(QDir().mkdir(ok));
+        if (text == u"@")
+            text = ok;
+        if (address == u"@")
+            address = QUrl::fromLocalFile(ok).toString();
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path())); // "./ok" is read in it
         const std::optional<QUrl> found = eibi::sourceAddress(text);
+        QVERIFY(QDir::setCurrent(current));
         QCOMPARE(found ? found->toString() : QString(), address);
     }
 
