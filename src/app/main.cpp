@@ -56,6 +56,7 @@ QIcon programIcon()
 int main(int argc, char* argv[])
 {
     store::platform::keepFreedMemory();
+    store::platform::ignoreClosedPipes();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvoran"));
     QCoreApplication::setApplicationName(QStringLiteral("Kelvoran"));

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 
 #include "Arguments.h"
+#include "store/DataFolder.h"
 
 namespace cli {
 

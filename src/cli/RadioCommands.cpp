@@ -8,6 +8,7 @@
 
 #include "Arguments.h"
 #include "Commands.h"
+#include "query/EntryChecks.h"
 #include "query/Listings.h"
 #include "radio/RadioSettings.h"
 #include "radio/RigClient.h"
@@ -29,7 +30,7 @@ std::optional<radio::Endpoint> endpointOption(Arguments& arguments)
     if (!endpoint)
         arguments.fail(
             QStringLiteral("option --radio: \"%1\" is not HOST:PORT with a port 1..65535")
-                .arg(*text));
+                .arg(query::quotedText(*text)));
     return endpoint;
 }
 
@@ -53,14 +54,16 @@ int runTune(CliContext& context, Arguments& arguments)
     const std::optional<radio::Endpoint> endpoint = endpointOption(arguments);
     const bool setAm = !arguments.flag(QStringLiteral("--no-mode"));
     const std::optional<QString> text = arguments.positional(QStringLiteral("KHZ"));
-    // Up to 10 GHz, to the hertz (0 for no number, which is refused).
+    // Up to 10 GHz, to the hertz (0 for no number, which is refused like a
+    // frequency that rounds to 0 Hz).
     const double khz = text ? context.regional.readDecimal(*text).value_or(0) : 0;
-    if (text && !(khz > 0 && khz <= 1e7))
-        arguments.fail(QStringLiteral("KHZ: \"%1\" is no frequency in kHz").arg(*text));
+    const qint64 hz = khz > 0 && khz <= 1e7 ? std::llround(khz * 1000.0) : 0;
+    if (text && hz < 1)
+        arguments.fail(
+            QStringLiteral("KHZ: \"%1\" is no frequency in kHz").arg(query::quotedText(*text)));
     if (const int bad = checkArguments(context, arguments))
         return bad;
 
-    const qint64 hz = std::llround(khz * 1000.0);
     const radio::RigReply reply =
         radio::waitFor(*endpoint, {}, [&](radio::RigClient& client) { client.tune(hz, setAm); });
     if (!reply.ok())

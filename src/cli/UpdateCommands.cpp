@@ -11,6 +11,7 @@
 #include "ScheduleArguments.h"
 #include "download/ScheduleDownload.h"
 #include "download/ScheduleUpdate.h"
+#include "query/EntryChecks.h"
 #include "store/Clock.h"
 
 namespace cli {
@@ -25,9 +26,9 @@ QString removedLine(int removed, QDate before, bool dryRun)
         .arg(before.toString(Qt::ISODate));
 }
 
-int runSeasonUpdate(CliContext& context, Arguments& arguments)
+int runSeasonUpdate(CliContext& context, Arguments& arguments,
+                    const std::optional<QString>& seasonName)
 {
-    const std::optional<QString> seasonName = arguments.value(QStringLiteral("--season"));
     const std::optional<QString> source = arguments.value(QStringLiteral("--source"));
     const std::optional<QString> languages = arguments.value(QStringLiteral("--languages"));
     const bool dryRun = arguments.flag(QStringLiteral("--dry-run"));
@@ -40,8 +41,12 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments)
         seasonName ? eibi::Season::fromName(*seasonName) : eibi::Season::of(today);
     if (!season)
         return badArguments(
-            context, QStringLiteral("--season: \"%1\" is no season (A or B and the year: A26, B25)")
-                         .arg(*seasonName));
+            context, QStringLiteral("--season must be A or B followed by two digits, such as B26"));
+    const std::optional<QUrl> sourceFolder = source ? eibi::sourceAddress(*source) : std::nullopt;
+    if (source && !sourceFolder)
+        return badArguments(
+            context, QStringLiteral("--source must be an http or https address or a folder: %1")
+                         .arg(query::quotedText(*source)));
     eibi::ImportOptions options{*season};
     if (languages) {
         if (const QString wrong = readLanguages(*languages, options); !wrong.isEmpty())
@@ -49,11 +54,13 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments)
     }
 
     const QUrl address = eibi::scheduleAddress(
-        source ? *source : eibi::sourceSetting(context.session.settings()), *season);
+        sourceFolder ? sourceFolder->toString() : eibi::sourceSetting(context.session.settings()),
+        *season);
 
     // The download holds no lock: the program and the other commands go on
     // while it runs. What fails in it writes nothing.
     eibi::ScheduleDownload download;
+    download.setToday(today);
     if (const QString failure = download.fetch(address, season->name()); !failure.isEmpty()) {
         context.err << "kelvoran-cli: " << failure << "; nothing written" << Qt::endl;
         return ExitDownload;
@@ -126,8 +133,13 @@ int runRemoveExpired(CliContext& context, Arguments& arguments)
 // current season is downloaded (its options take no number).
 int runUpdate(CliContext& context, Arguments& arguments)
 {
-    return arguments.hasWholeNumberWord() ? runRecordUpdate(context, arguments)
-                                          : runSeasonUpdate(context, arguments);
+    // The season's value, "25" included, is no record number.
+    const std::optional<QString> seasonName = arguments.value(QStringLiteral("--season"));
+    if (!arguments.hasWholeNumberWord())
+        return runSeasonUpdate(context, arguments, seasonName);
+    if (seasonName)
+        arguments.fail(QStringLiteral("unknown option --season"));
+    return runRecordUpdate(context, arguments);
 }
 
 } // namespace cli

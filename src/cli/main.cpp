@@ -65,6 +65,7 @@ int main(int argc, char** argv)
 {
     const bool outputClosed = !isOpen(STDOUT_FILENO);
     store::platform::keepFreedMemory();
+    store::platform::ignoreClosedPipes();
     keepStandardNumbers();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvoran"));

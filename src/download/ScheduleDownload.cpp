@@ -1,12 +1,16 @@
 #include "ScheduleDownload.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 #include "import/EibiImport.h"
 #include "import/FileLimits.h"
+#include "import/Season.h"
+#include "query/EntryChecks.h"
+#include "ScheduleUpdate.h"
 
 namespace eibi {
 
@@ -23,15 +27,38 @@ bool sameSite(const QUrl& from, const QUrl& to)
     return from.scheme() == u"http" && to.scheme() == u"https";
 }
 
+// Whether a compressed answer (gzip, deflate) came: its failure is the
+// decompression's.
+bool isCompressed(const QNetworkReply& reply)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return !encoding.isEmpty() && encoding != "identity";
+}
+
 } // namespace
+
+QString durationText(std::chrono::milliseconds duration)
+{
+    using namespace std::chrono;
+    const qint64 ms = duration.count();
+    if (ms != 0 && ms % 60000 == 0)
+        return QStringLiteral("%1 min").arg(ms / 60000);
+    if (ms % 1000 == 0)
+        return QStringLiteral("%1 s").arg(ms / 1000);
+    return QStringLiteral("%1 ms").arg(ms);
+}
 
 ScheduleDownload::ScheduleDownload(QObject* parent)
     : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_sizeCap(MaxScheduleFileBytes)
 {
     m_stall.setSingleShot(true);
     connect(&m_stall, &QTimer::timeout, this, [this] {
-        fail(QStringLiteral("no data arrived for %1 s")
-                 .arg(std::chrono::duration_cast<std::chrono::seconds>(m_timeout).count()));
+        fail(QStringLiteral("no data arrived for %1").arg(durationText(m_timeout)));
+    });
+    connect(&m_rateCheck, &QTimer::timeout, this, &ScheduleDownload::onRateCheck);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        fail(QStringLiteral("it did not finish within %1").arg(durationText(m_limit)));
     });
 }
 
@@ -53,8 +80,47 @@ void ScheduleDownload::start(const QUrl& address, const QString& seasonName)
     m_bytes.clear();
     m_failure.clear();
     m_hops = 0;
+    m_windowBytes = 0;
 
+    if (address.isLocalFile()) {
+        // Read from the event loop, so that finished() never comes from inside start().
+        m_readingLocal = true;
+        QTimer::singleShot(0, this, &ScheduleDownload::readLocalFile);
+        return;
+    }
+    m_rateCheck.start(m_window);
+    m_deadline.start(m_limit);
     request(address);
+}
+
+void ScheduleDownload::readLocalFile()
+{
+    if (!m_readingLocal)
+        return; // cancelled meanwhile
+    m_readingLocal = false;
+    const QString path = m_address.toLocalFile();
+    if (!QFileInfo::exists(path)) {
+        end(notFound(QStringLiteral("no such file")));
+        return;
+    }
+    const store::Result<QByteArray> read = readScheduleFile(path);
+    if (!read) {
+        end(failedAt(read.message()));
+        return;
+    }
+    m_bytes = *read;
+    Q_EMIT progress(m_bytes.size(), m_bytes.size());
+    end(QString());
+}
+
+void ScheduleDownload::onRateCheck()
+{
+    // No byte at all is the no-data timeout's to report.
+    if (m_windowBytes > 0 && m_windowBytes < MinBytesPerWindow)
+        fail(QStringLiteral("less than %1 KB in %2")
+                 .arg(MinBytesPerWindow / 1024)
+                 .arg(durationText(m_window)));
+    m_windowBytes = 0;
 }
 
 void ScheduleDownload::request(const QUrl& address)
@@ -76,9 +142,16 @@ void ScheduleDownload::request(const QUrl& address)
 
 void ScheduleDownload::cancel()
 {
+    const QString cancelled =
+        QStringLiteral("Downloading %1 was cancelled").arg(m_address.toDisplayString());
+    if (m_readingLocal) {
+        m_readingLocal = false;
+        end(cancelled);
+        return;
+    }
     if (!m_reply)
         return;
-    m_failure = QStringLiteral("Downloading %1 was cancelled").arg(m_address.toDisplayString());
+    m_failure = cancelled;
     m_reply->abort();
 }
 
@@ -91,14 +164,15 @@ bool ScheduleDownload::followRedirect()
     const QUrl next = m_current.resolved(target);
     QString refusal;
     if (!sameSite(m_current, next))
-        refusal = QStringLiteral("it redirects to %1, another site").arg(next.toDisplayString());
+        refusal = QStringLiteral("it redirects to %1, another site")
+                      .arg(query::quotedText(next.toDisplayString()));
     else if (++m_hops > MaxRedirects)
         refusal = QStringLiteral("more than %1 redirects").arg(MaxRedirects);
     m_reply->disconnect(this);
     m_reply->deleteLater();
     m_reply = nullptr;
     if (!refusal.isEmpty()) {
-        end(QStringLiteral("Downloading %1 failed: %2").arg(m_address.toDisplayString(), refusal));
+        end(failedAt(refusal));
         return true;
     }
     m_current = next;
@@ -110,7 +184,9 @@ bool ScheduleDownload::followRedirect()
 void ScheduleDownload::onReadyRead()
 {
     m_stall.start(m_timeout);
+    const qint64 before = m_bytes.size();
     m_bytes += m_reply->readAll();
+    m_windowBytes += m_bytes.size() - before;
     if (m_bytes.size() > m_sizeCap) {
         fail(tooLarge());
         return;
@@ -126,12 +202,32 @@ QString ScheduleDownload::tooLarge() const
                                : QStringLiteral("the file is larger than %1 bytes").arg(m_sizeCap);
 }
 
+QString ScheduleDownload::failedAt(const QString& reason) const
+{
+    const QString where = m_current == m_address
+                              ? m_current.toDisplayString()
+                              : QStringLiteral("%1 (redirected from %2)")
+                                    .arg(m_current.toDisplayString(), m_address.toDisplayString());
+    return QStringLiteral("Downloading %1 failed: %2").arg(where, reason);
+}
+
+QString ScheduleDownload::notFound(const QString& answer) const
+{
+    // Missing in the first days of its season (or before), a file may not be
+    // published yet; later the address is wrong.
+    const std::optional<Season> season = Season::fromName(m_season);
+    const QDate today = m_today.isValid() ? m_today : QDate::currentDate();
+    if (season && today < season->firstDay().addDays(PublishingDays))
+        return QStringLiteral("The schedule for season %1 is not published yet at %2")
+            .arg(m_season, m_address.toDisplayString());
+    return QStringLiteral("No schedule file at %1 (%2)").arg(m_current.toDisplayString(), answer);
+}
+
 void ScheduleDownload::fail(const QString& reason)
 {
     if (!m_reply || !m_failure.isEmpty())
         return;
-    m_failure =
-        QStringLiteral("Downloading %1 failed: %2").arg(m_address.toDisplayString(), reason);
+    m_failure = failedAt(reason);
     m_reply->abort();
 }
 
@@ -145,33 +241,31 @@ void ScheduleDownload::onFinished()
         return;
     const QNetworkReply::NetworkError error = m_reply->error();
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString address = m_address.toDisplayString();
-    if (error == QNetworkReply::ContentNotFoundError || status == 404) {
-        end(QStringLiteral("The schedule for season %1 is not published yet at %2")
-                .arg(m_season, address));
+    const QString phrase = query::quotedText(
+        m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    const QString answered = QStringLiteral("the server answered %1 %2").arg(status).arg(phrase);
+    if (error == QNetworkReply::ContentNotFoundError || error == QNetworkReply::ContentGoneError ||
+        status == 404 || status == 410) {
+        end(notFound(answered.trimmed()));
         return;
     }
     if (error != QNetworkReply::NoError) {
         const QString reason =
-            status >= 400
-                ? QStringLiteral("the server answered %1 %2")
-                      .arg(status)
-                      .arg(
-                          m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
-                      .trimmed()
-                : m_reply->errorString();
-        end(QStringLiteral("Downloading %1 failed: %2").arg(address, reason));
+            status >= 400 ? answered.trimmed()
+            : isCompressed(*m_reply)
+                ? QStringLiteral("the server's compressed data could not be read")
+                : query::quotedText(m_reply->errorString());
+        end(failedAt(reason));
         return;
     }
     m_bytes += m_reply->readAll();
     if (m_bytes.size() > m_sizeCap) {
-        end(QStringLiteral("Downloading %1 failed: %2").arg(address, tooLarge()));
+        end(failedAt(tooLarge()));
         return;
     }
     // Data only: a file that is no EiBi schedule is refused before it is kept.
     if (const store::Result<> header = checkHeader(m_bytes); !header) {
-        end(QStringLiteral("Downloading %1 failed: it is no EiBi schedule file (%2)")
-                .arg(address, header.message()));
+        end(failedAt(QStringLiteral("it is no EiBi schedule file (%1)").arg(header.message())));
         return;
     }
     end(QString());
@@ -180,6 +274,8 @@ void ScheduleDownload::onFinished()
 void ScheduleDownload::end(const QString& failure)
 {
     m_stall.stop();
+    m_rateCheck.stop();
+    m_deadline.stop();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->deleteLater();

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <QByteArray>
+#include <QDate>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -16,8 +17,13 @@ namespace eibi {
 // One download of a schedule file into memory, asynchronous: progress() while
 // data arrives, then finished() once. Redirects are followed on the same host
 // only (and from http to https), five at most, each checked before it is
-// followed; the download fails when no data
-// arrives for the no-data timeout or when the file grows over the size cap.
+// followed. The download fails when no data arrives for the no-data timeout,
+// when some but fewer than MinBytesPerWindow bytes arrived in the last rate
+// window (30 s), when it has not finished within the time limit (10 min) and
+// when the file grows over the size cap. A local file (file://) is read at
+// once with readScheduleFile(), and only when it is a regular file: a FIFO, a
+// device or a folder is refused. Every text from the server in a message has
+// its control characters escaped.
 class ScheduleDownload : public QObject
 {
     Q_OBJECT
@@ -25,19 +31,30 @@ class ScheduleDownload : public QObject
 public:
     static constexpr int MaxRedirects = 5;
     static constexpr std::chrono::milliseconds NoDataTimeout{30000};
+    static constexpr std::chrono::milliseconds RateWindow{30000};
+    static constexpr qint64 MinBytesPerWindow = 4096;
+    static constexpr std::chrono::milliseconds TimeLimit{10 * 60 * 1000};
+    // A season asked for within this many days of its start may not be
+    // published yet: a file missing then is said to be so.
+    static constexpr int PublishingDays = 14;
 
     explicit ScheduleDownload(QObject* parent = nullptr);
     ~ScheduleDownload() override;
 
-    // Test seams: a shorter timeout, a smaller cap.
+    // Test seams: shorter times, a smaller cap.
     void setNoDataTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    void setRateWindow(std::chrono::milliseconds window) { m_window = window; }
+    void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
     void setSizeCap(qint64 bytes) { m_sizeCap = bytes; }
+    // The day the download runs on, for the message of a missing file (the
+    // system's date unless set).
+    void setToday(QDate today) { m_today = today; }
 
     // Starts fetching `address`, the file of season `seasonName` (for messages).
     void start(const QUrl& address, const QString& seasonName);
     // Stops a running download; finished() reports it as cancelled.
     void cancel();
-    bool isRunning() const { return m_reply != nullptr; }
+    bool isRunning() const { return m_reply != nullptr || m_readingLocal; }
 
     // After a success: the file's bytes.
     const QByteArray& bytes() const { return m_bytes; }
@@ -61,14 +78,26 @@ private:
     bool followRedirect();
     void onReadyRead();
     void onFinished();
+    void onRateCheck();
+    void readLocalFile();
     void fail(const QString& reason);
     void end(const QString& failure);
     QString tooLarge() const;
+    // "Downloading ADDRESS failed: REASON", naming the address that failed.
+    QString failedAt(const QString& reason) const;
+    // The message of a file that is not there.
+    QString notFound(const QString& answer) const;
 
     QNetworkAccessManager* m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
-    QTimer m_stall;
+    QTimer m_stall;     // no byte for m_timeout
+    QTimer m_rateCheck; // every m_window: enough bytes since the last check?
+    QTimer m_deadline;  // m_limit after the start
     std::chrono::milliseconds m_timeout = NoDataTimeout;
+    std::chrono::milliseconds m_window = RateWindow;
+    std::chrono::milliseconds m_limit = TimeLimit;
+    qint64 m_windowBytes = 0; // received since the last rate check
+    QDate m_today;
     qint64 m_sizeCap;
     QUrl m_address;
     QUrl m_current;
@@ -76,6 +105,10 @@ private:
     QByteArray m_bytes;
     QString m_failure; // set by a stop of ours before the reply ends
     int m_hops = 0;
+    bool m_readingLocal = false; // a local file's reading is queued
 };
+
+// "30 s", "10 min", "300 ms": a duration in the unit it was given in.
+QString durationText(std::chrono::milliseconds duration);
 
 } // namespace eibi

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "import/FileLimits.h"
 #include "query/RecordFilters.h"
@@ -30,6 +31,23 @@ QString sourceSetting(const store::Settings* settings)
     return source.isEmpty() ? DefaultSource : source;
 }
 
+std::optional<QUrl> sourceAddress(const QString& text)
+{
+    const bool web = text.startsWith(u"http://", Qt::CaseInsensitive) ||
+                     text.startsWith(u"https://", Qt::CaseInsensitive);
+    if (web || text.startsWith(u"file://", Qt::CaseInsensitive)) {
+        // A port above 65535 makes the address invalid.
+        const QUrl address(text, QUrl::StrictMode);
+        const bool sound =
+            address.isValid() && (web ? !address.host().isEmpty() : address.isLocalFile());
+        return sound ? std::optional<QUrl>(address) : std::nullopt;
+    }
+    const QFileInfo folder(text);
+    if (text.isEmpty() || !folder.isDir())
+        return std::nullopt;
+    return QUrl::fromLocalFile(folder.absoluteFilePath());
+}
+
 QString updateLine(const store::Settings& settings)
 {
     const QString season = settings.value(setting::Season);
@@ -50,6 +68,14 @@ bool rememberUpdate(store::Settings& settings, const Season& season, const QDate
 store::Result<QByteArray> readScheduleFile(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
+    // Only a regular file: opening a FIFO would wait for a writer, a device
+    // could give data without end.
+    const QFileInfo info(path);
+    if (info.isDir())
+        return store::failure(QStringLiteral("%1 is a folder, not a schedule file").arg(shown));
+    if (info.exists() && !info.isFile())
+        return store::failure(
+            QStringLiteral("%1 is not a regular file (a pipe, a device or a socket)").arg(shown));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return store::failure(QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 
 #include <QByteArray>
@@ -36,6 +37,11 @@ QString scheduleFileName(const Season& season);
 QUrl scheduleAddress(const QString& base, const Season& season);
 // The base address in the settings, or the default one.
 QString sourceSetting(const store::Settings* settings);
+// The base address a user gave ("--source"): an http or https address with a
+// host and a port of 1..65535 at most, a file:// address, or a folder that
+// exists (absolute or relative: "./ok"), which becomes its file:// address.
+// nullopt for anything else (an empty text, a bare word that is no folder).
+std::optional<QUrl> sourceAddress(const QString& text);
 
 // "Schedules: EiBi B26, updated 2026-12-13 10:42"; empty before a first update.
 QString updateLine(const store::Settings& settings);
@@ -44,8 +50,9 @@ QString updateLine(const store::Settings& settings);
 [[nodiscard]] bool rememberUpdate(store::Settings& settings, const Season& season,
                                   const QDateTime& when);
 
-// The bytes of a schedule file chosen for import, refusing one over
-// MaxScheduleFileBytes and one that is no EiBi schedule file.
+// The bytes of a schedule file chosen for import, refusing at once what is no
+// regular file (a FIFO, a device, a folder), one over MaxScheduleFileBytes and
+// one that is no EiBi schedule file.
 store::Result<QByteArray> readScheduleFile(const QString& path);
 
 // The numbers of the records whose validity ended before `day`.

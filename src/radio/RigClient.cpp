@@ -1,10 +1,15 @@
 #include "RigClient.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include "query/EntryChecks.h"
 
 namespace radio {
 
@@ -14,6 +19,25 @@ namespace {
 QString secondsText(int ms)
 {
     return QStringLiteral("%1 s").arg(ms / 1000.0);
+}
+
+// The longest reply line taken, its line end included.
+constexpr qint64 MaxReplyLine = 4096;
+
+// What a "RPRT ..." line reports: 0 for success, a negative code for the
+// radio's error; nullopt for any other text ("RPRT x", "RPRT 7").
+std::optional<int> reportCode(const QString& line)
+{
+    if (line == u"RPRT 0")
+        return 0;
+    const QString code = line.mid(5);
+    if (!code.startsWith(u'-') || code.size() < 2 || code.at(1) == u'0')
+        return std::nullopt;
+    bool ok = false;
+    const int number = code.toInt(&ok, 10);
+    if (!ok || !std::all_of(code.begin() + 1, code.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    return number;
 }
 
 } // namespace
@@ -157,11 +181,21 @@ void RigClient::readLines()
     if (m_socket->bytesAvailable() > 0)
         m_fresh = false;
     while (m_running && m_socket->canReadLine()) {
-        const QString line = QString::fromLatin1(m_socket->readLine()).trimmed();
+        const QByteArray raw = m_socket->readLine(MaxReplyLine + 1);
+        if (raw.size() > MaxReplyLine || !raw.endsWith('\n')) {
+            fail(QStringLiteral("the radio's reply is too long"));
+            return;
+        }
+        const QString line = QString::fromLatin1(raw).trimmed();
         if (!line.isEmpty())
             takeLine(line);
     }
-    if (!m_running)
+    // A line without its end that is already too long is not waited for.
+    if (m_running && m_socket->bytesAvailable() > MaxReplyLine) {
+        fail(QStringLiteral("the radio's reply is too long"));
+        return;
+    }
+    if (!m_running && m_socket->isOpen())
         m_socket->readAll();
 }
 
@@ -169,10 +203,13 @@ void RigClient::takeLine(const QString& line)
 {
     const Step& step = m_queue.front().steps[m_queue.front().next];
     if (line.startsWith(QStringLiteral("RPRT "))) {
-        bool ok = false;
-        const int code = line.mid(5).trimmed().toInt(&ok);
-        if (ok && code < 0) {
-            fail(QStringLiteral("%1 (RPRT %2)").arg(step.refusal).arg(code), code);
+        const std::optional<int> code = reportCode(line);
+        if (!code) {
+            fail(QStringLiteral("the radio answered \"%1\"").arg(query::quotedText(line)));
+            return;
+        }
+        if (*code < 0) {
+            fail(QStringLiteral("%1 (RPRT %2)").arg(step.refusal).arg(*code), *code);
             return;
         }
         // "RPRT 0" ends a set command; after a value some daemons add it.
@@ -199,13 +236,15 @@ void RigClient::stepDone()
         bool ok = false;
         // Some programs give the frequency with a fraction ("9410000.000000").
         const double hz = m_values.value(0).toDouble(&ok);
-        if (!ok || hz < 0 || hz > 1e12) {
-            fail(QStringLiteral("the radio gave no frequency (\"%1\")").arg(m_values.value(0)));
+        if (!ok || !std::isfinite(hz) || hz < MinHz || hz > MaxHz) {
+            fail(QStringLiteral("the radio gave no frequency (\"%1\")")
+                     .arg(query::quotedText(m_values.value(0))));
             return;
         }
         request.reply.hz = qRound64(hz);
     } else if (step.read == Read::Mode) {
-        request.reply.mode = m_values.value(0);
+        // Shown as it came, but never a control character.
+        request.reply.mode = query::quotedText(m_values.value(0));
         request.reply.passband = m_values.value(1).toLongLong();
     }
     ++request.next;

@@ -46,13 +46,20 @@ struct RigReply
     bool ok() const { return error.isEmpty(); }
 };
 
+// The frequencies a radio can be on: 1 Hz to 1e12 Hz (a reply outside, NaN or
+// an infinity is no frequency).
+inline constexpr double MinHz = 1;
+inline constexpr double MaxHz = 1e12;
+
 // "9410 kHz", "9410.5 kHz" for a frequency in Hz.
 QString khzText(qint64 hz);
 
 // A client of rigctld's protocol over one TCP connection, kept open between
-// requests and opened again after a failure. Requests wait in a queue; each
-// one ends with exactly one finished(). Nothing blocks: the windows use it as
-// it is, the command line waits with waitFor().
+// requests and opened again after a failure. A set command succeeds only on
+// "RPRT 0"; a reply line longer than 4096 bytes is an error; the radio's text
+// in a message or a mode has its control characters escaped (query::quotedText).
+// Requests wait in a queue; each one ends with exactly one finished(). Nothing blocks: the windows
+// use it as it is, the command line waits with waitFor().
 class RigClient : public QObject
 {
     Q_OBJECT

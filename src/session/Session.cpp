@@ -125,7 +125,8 @@ base::Result<> Session::openForReading()
 {
     if (m_store.isOpen())
         return {};
-    if (!QFileInfo(m_store.folder()).isDir())
+    // A folder not made yet reads as empty; anything else that is no folder is refused.
+    if (!store::isFolderNotMadeYet(m_store.folder()) && !QFileInfo(m_store.folder()).isDir())
         return base::failure(QStringLiteral("the data folder %1 is not a folder")
                                  .arg(QDir::toNativeSeparators(m_store.folder())),
                              base::ErrorKind::ReadData);
@@ -271,7 +272,7 @@ base::Result<SeasonImport> Session::importSeason(const QUrl& address, const QByt
 
     std::optional<base::Result<WriteAccess>> access;
     if (dryRun) {
-        if (base::Result<> opened = openForReading(); !opened && QFileInfo(folder()).isDir())
+        if (base::Result<> opened = openForReading(); !opened)
             return opened.error();
     } else {
         access.emplace(openForWriting(true));

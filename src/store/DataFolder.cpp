@@ -52,12 +52,38 @@ QString dataFolderFor(const QString& programFolder, const QString& chosenFolder)
                                             !isInstalledProgram(programFolder));
     if (portable)
         return programFolder;
-    return chosenFolder.isEmpty() ? defaultDataFolder() : chosenFolder;
+    return chosenFolder.isEmpty() ? defaultDataFolder() : folderInHome(chosenFolder);
 }
 
 QString defaultDataFolder()
 {
     return QDir::home().filePath(QStringLiteral("Kelvoran"));
+}
+
+bool isFolderNotMadeYet(const QString& folder)
+{
+    QFileInfo info(QFileInfo(folder).absoluteFilePath());
+    if (info.exists() || info.isSymLink())
+        return false;
+    while (!info.exists() && !info.isSymLink()) {
+        const QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath())
+            return false; // no folder above exists
+        info = QFileInfo(parent);
+    }
+    return info.isDir();
+}
+
+QString folderInHome(const QString& text)
+{
+    if (text.isEmpty())
+        return QString();
+    QString path = QDir::fromNativeSeparators(text);
+    if (path == u"~")
+        return QDir::homePath();
+    if (path.startsWith(u"~/"))
+        path = path.mid(2);
+    return path.isEmpty() ? QDir::homePath() : QDir::home().absoluteFilePath(path);
 }
 
 } // namespace store

@@ -25,10 +25,21 @@ bool isInstalledProgram(const QString& programFolder);
 // copy keeps it beside itself: its folder holds a data file, or can be
 // written and is no installed program's. Otherwise (an installed program, or
 // a folder it cannot write that holds no data file) it is `chosenFolder`, the
-// folder the set-up chose, or defaultDataFolder() when none was chosen.
+// folder the set-up chose (read by folderInHome()), or defaultDataFolder() when
+// none was chosen.
 QString dataFolderFor(const QString& programFolder, const QString& chosenFolder);
 
 // The folder "Kelvoran" in the user's home folder.
 QString defaultDataFolder();
+
+// Whether `folder` does not exist yet but could be made: it is missing, and so
+// is each missing folder above it up to one that exists and is a folder (not a
+// file). Such a data folder reads as an empty data file; only a write makes it.
+bool isFolderNotMadeYet(const QString& folder);
+
+// The folder a setting or the set-up's box names: "~" and "~/..." are the home
+// folder and a folder in it; any other relative folder is taken in the home
+// folder; "$NAME" is no variable. Empty for an empty text.
+QString folderInHome(const QString& text);
 
 } // namespace store

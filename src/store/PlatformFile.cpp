@@ -1,6 +1,7 @@
 #include "PlatformFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <QFile>
@@ -282,6 +283,13 @@ void keepFreedMemory()
     constexpr int KeptBytes = 64 * 1024 * 1024;
     mallopt(M_TRIM_THRESHOLD, KeptBytes);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); // large buffers from the kept memory too
+#endif
+}
+
+void ignoreClosedPipes()
+{
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 

@@ -82,6 +82,11 @@ private:
 // thing in each program.
 void keepFreedMemory();
 
+// A write to a closed pipe fails with its reason (EPIPE) instead of ending the
+// program without a word (SIGPIPE), so that the failure is reported like any
+// other. Called once, first thing in each program.
+void ignoreClosedPipes();
+
 // Writes all of `size` bytes to an open file, going on after a short write;
 // a failure's message is the system's reason (never "Unknown error").
 Result<> writeAll(int handle, const char* data, qint64 size);

@@ -131,6 +131,9 @@ Result<QString> RecordFile::resolvedPath(const QString& path) const
         return target.filePath();
     }
     case platform::EntryType::Missing:
+        // A folder not made yet reads as an empty data file; only a write makes it.
+        if (m_mode == Mode::ReadOnly && isFolderNotMadeYet(m_folder))
+            break;
         if (!QFileInfo(m_folder).isDir())
             return failed(cannotReadFolder, m_folder, QStringLiteral("no such folder")).error();
         if (!QFileInfo(m_folder).isReadable())

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLockFile>
 #include <QSysInfo>
@@ -34,11 +35,16 @@ void WriterLock::swap(WriterLock& other) noexcept
 
 namespace {
 
-// Who holds a lock, as its file says: "pid\nhost\n".
+const QString ProgramName = QStringLiteral("Kelvoran");
+const QString CommandLineName = QStringLiteral("kelvoran-cli");
+
+// Who holds a lock, as its file says: "pid\nhost\nprogram\n" (a lock of an
+// earlier version names no program: it was the program).
 struct Holder
 {
     qint64 pid = 0;
     QString host;
+    QString program = ProgramName;
 };
 
 Holder holderIn(const QByteArray& contents)
@@ -49,13 +55,24 @@ Holder holderIn(const QByteArray& contents)
         holder.pid = lines.at(0).trimmed().toLongLong();
     if (lines.size() > 1)
         holder.host = QString::fromUtf8(lines.at(1).trimmed());
+    // Only the two names we write are shown: the file is anybody's text.
+    if (lines.size() > 2 && lines.at(2).trimmed() == CommandLineName.toUtf8())
+        holder.program = CommandLineName;
     return holder;
+}
+
+// "kelvoran-cli" for the command line, "Kelvoran" for the program (whatever
+// its copy is called).
+QString ownProgram()
+{
+    const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return executable.startsWith(CommandLineName) ? CommandLineName : ProgramName;
 }
 
 QByteArray ownContents()
 {
     return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-           QSysInfo::machineHostName().toUtf8() + '\n';
+           QSysInfo::machineHostName().toUtf8() + '\n' + ownProgram().toUtf8() + '\n';
 }
 
 bool onThisHost(const Holder& holder)
@@ -67,16 +84,16 @@ Result<> busy(const QString& folder, const QString& lockPath, const Holder& hold
 {
     const QString where = QDir::toNativeSeparators(folder);
     if (!onThisHost(holder))
-        return failure(QStringLiteral("The data folder %1 is in use by Kelvoran on the computer %2 "
-                                      "(process %3). If it no longer runs there, remove %4.")
-                           .arg(where, holder.host, QString::number(holder.pid),
+        return failure(QStringLiteral("The data folder %1 is in use by %2 on the computer %3 "
+                                      "(process %4). If it no longer runs there, remove %5.")
+                           .arg(where, holder.program, holder.host, QString::number(holder.pid),
                                 QDir::toNativeSeparators(lockPath)),
                        ErrorKind::Busy);
     const QString process =
         holder.pid > 0 ? QStringLiteral(" (process %1)").arg(holder.pid) : QString();
-    return failure(
-        QStringLiteral("The data folder %1 is in use by a running Kelvoran%2.").arg(where, process),
-        ErrorKind::Busy);
+    return failure(QStringLiteral("The data folder %1 is in use by a running %2%3.")
+                       .arg(where, holder.program, process),
+                   ErrorKind::Busy);
 }
 
 Result<> cannotCreate(const QString& lockPath, const QString& reason)
@@ -96,12 +113,15 @@ QByteArray contentsOf(int handle)
 }
 
 // Opens the lock file for locking: our own for reading and writing, another
-// user's for reading (enough to lock it and to read who holds it). -1 when it
+// user's for reading (enough to lock it and to read who holds it). `fresh`
+// makes a new file and fails (EEXIST) when the name is taken. -1 when it
 // cannot be opened; errno tells why.
-int openLockFile(const QByteArray& path)
+int openLockFile(const QByteArray& path, bool fresh)
 {
-    const int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    const int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (fresh ? O_EXCL : 0);
     const int handle = ::open(path.constData(), O_RDWR | flags, 0644);
+    if (fresh)
+        return handle;
     if (handle >= 0 || errno != EACCES)
         return handle;
     return ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -139,12 +159,16 @@ Result<> WriterLock::tryLock()
         return Result<>::success();
     const QByteArray path = QFile::encodeName(m_path);
     // A lock file that is no lock of ours (a link, a FIFO, one we may not read,
-    // one another process replaced meanwhile) is removed and the lock tried
-    // again, a few times at most.
+    // one another process replaced meanwhile, one with a second name) is
+    // removed and the lock tried again, a few times at most.
+    bool fresh = false; // the next file is made new, with no other name
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const int handle = openLockFile(path);
+        const int handle = openLockFile(path, fresh);
+        fresh = false;
         if (handle < 0) {
             const int reason = errno;
+            if (reason == EEXIST)
+                continue; // another process made it meanwhile
             const bool planted = reason == ELOOP || reason == EACCES || reason == ENXIO;
             if (planted && platform::removeEntry(m_path))
                 continue;
@@ -161,7 +185,8 @@ Result<> WriterLock::tryLock()
         }
         if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
             const int reason = errno;
-            const Holder holder = holderIn(contentsOf(handle));
+            // A file with another name is no lock file: its text names nobody.
+            const Holder holder = info.st_nlink == 1 ? holderIn(contentsOf(handle)) : Holder{};
             ::close(handle);
             if (reason == EWOULDBLOCK)
                 return busy(m_folder, m_path, holder);
@@ -170,6 +195,16 @@ Result<> WriterLock::tryLock()
         // Locked: it counts only while the path still names this file.
         if (platform::idOfPath(m_path) != platform::idOfOpenFile(handle)) {
             ::close(handle);
+            continue;
+        }
+        // A file with another name too (a hard link to the data file, say) is
+        // never read as a lock nor written: its name goes, and a new file,
+        // which has no other name, takes its place.
+        if (::fstat(handle, &info) != 0 || info.st_nlink != 1) {
+            ::close(handle);
+            if (!platform::removeEntry(m_path))
+                return cannotCreate(m_path, QStringLiteral("it is a link to another file"));
+            fresh = true;
             continue;
         }
         // A lock of a program on another computer sharing the folder is kept:

@@ -1,5 +1,7 @@
 // The command-line companion, run as a separate process on data files made here.
 
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -378,43 +380,59 @@ private Q_SLOTS:
     void outputThatCannotBeWrittenFails_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("closed"); // standard output closed, else /dev/full
+        QTest::addColumn<QString>("output"); // "full": /dev/full, "closed", "pipe": a closed pipe
         QTest::addColumn<QString>("reason");
         const QString full = u"No space left on device"_qs;
         const QString closed = u"standard output is closed"_qs;
-        QTest::newRow("dump > /dev/full") << QStringList{u"dump"_qs} << false << full;
+        const QStringList add{u"add"_qs,        u"--station"_qs, u"Zeta"_qs,       u"--lang"_qs,
+                              u"en"_qs,         u"--from"_qs,    u"2026-01-01"_qs, u"--until"_qs,
+                              u"2026-12-31"_qs, u"--freq"_qs,    u"6070"_qs,       u"--start"_qs,
+                              u"06:00"_qs,      u"--end"_qs,     u"07:00"_qs};
+        QTest::newRow("dump > /dev/full") << QStringList{u"dump"_qs} << u"full"_qs << full;
         QTest::newRow("--json dump > /dev/full")
-            << QStringList{u"--json"_qs, u"dump"_qs} << false << full;
+            << QStringList{u"--json"_qs, u"dump"_qs} << u"full"_qs << full;
         QTest::newRow("on-air > /dev/full")
-            << QStringList{u"on-air"_qs, u"--time"_qs, u"10:30"_qs} << false << full;
-        QTest::newRow("dump >&-") << QStringList{u"dump"_qs} << true << closed;
-        QTest::newRow("--help >&-") << QStringList{u"--help"_qs} << true << closed;
+            << QStringList{u"on-air"_qs, u"--time"_qs, u"10:30"_qs} << u"full"_qs << full;
+        QTest::newRow("dump >&-") << QStringList{u"dump"_qs} << u"closed"_qs << closed;
+        QTest::newRow("--help >&-") << QStringList{u"--help"_qs} << u"closed"_qs << closed;
         QTest::newRow("add >&-: the record is written, the message is not")
-            << QStringList{u"add"_qs,        u"--station"_qs, u"Zeta"_qs,       u"--lang"_qs,
-                           u"en"_qs,         u"--from"_qs,    u"2026-01-01"_qs, u"--until"_qs,
-                           u"2026-12-31"_qs, u"--freq"_qs,    u"6070"_qs,       u"--start"_qs,
-                           u"06:00"_qs,      u"--end"_qs,     u"07:00"_qs}
-            << true << closed;
+            << add << u"closed"_qs << closed;
+        // "| head -c0": the reader has gone, as a shell leaves it (SIGPIPE not ignored).
+        QTest::newRow("dump | head -c0")
+            << QStringList{u"dump"_qs} << u"pipe"_qs << u"Broken pipe"_qs;
+        QTest::newRow("add | head -c0: the record is written, the message is not")
+            << add << u"pipe"_qs << u"Broken pipe"_qs;
     }
 
     void outputThatCannotBeWrittenFails()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(bool, closed);
+        QFETCH(QString, output);
         QFETCH(QString, reason);
         writeFixture();
         const QByteArray before = testing::readBytes(dataFile());
         const Result result =
             testing::runCli(QStringList{u"--data-dir"_qs, m_data->path()} + arguments,
-                            m_home->path(), u"fr_FR.UTF-8"_qs, [closed](QProcess& process) {
-                                if (closed)
+                            m_home->path(), u"fr_FR.UTF-8"_qs, [output](QProcess& process) {
+                                if (output == u"closed") {
                                     process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
-                                else
+                                } else if (output == u"pipe") {
+                                    process.setChildProcessModifier([] {
+                                        int ends[2];
+                                        if (::pipe(ends) != 0)
+                                            ::_exit(99);
+                                        ::close(ends[0]);
+                                        ::dup2(ends[1], STDOUT_FILENO);
+                                        ::close(ends[1]);
+                                        ::signal(SIGPIPE, SIG_DFL);
+                                    });
+                                } else {
                                     process.setStandardOutputFile(u"/dev/full"_qs);
+                                }
                             });
-        QVERIFY(!result.crashed);
-        QCOMPARE(result.exitCode, 7); // the output could not be written
+        QVERIFY2(!result.crashed, "killed by a signal");
         QCOMPARE(result.err, u"kelvoran-cli: cannot write the output: "_qs + reason + u'\n');
+        QCOMPARE(result.exitCode, 7); // the output could not be written
         // With standard output closed, the data file does not take its place.
         const QByteArray after = testing::readBytes(dataFile());
         QCOMPARE(after.left(before.size()), before);

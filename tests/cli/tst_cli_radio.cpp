@@ -34,11 +34,12 @@ private:
     QString radioOption() const { return m_daemon.endpoint().text(); }
 
 private Q_SLOTS:
+    // The real daemon for the cases that need it; the others use a fake one
+    // or none.
     void initTestCase()
     {
-        if (!RigDaemon::installed())
-            QSKIP("rigctld is missing (scripts/install-deps.sh installs libhamlib-utils)");
-        QVERIFY2(m_daemon.start(), "rigctld did not start");
+        if (RigDaemon::installed())
+            QVERIFY2(m_daemon.start(), "rigctld did not start");
         // On every day of every year, so that "today" holds it whenever the test runs.
         testing::writeDataFile(
             m_data.path(), {testing::makeRecord(QStringLiteral("Radio Alpha"), 1, QDate(2000, 1, 1),
@@ -47,7 +48,11 @@ private Q_SLOTS:
                                                 QStringLiteral("Morning news"))});
     }
 
-    void init() { QCOMPARE(m_daemon.ask("M FM 0").value(0), QStringLiteral("RPRT 0")); }
+    void init()
+    {
+        if (RigDaemon::installed())
+            QCOMPARE(m_daemon.ask("M FM 0").value(0), QStringLiteral("RPRT 0"));
+    }
 
     void tune_data()
     {
@@ -73,6 +78,7 @@ private Q_SLOTS:
         QFETCH(QString, hz);
         QFETCH(QString, mode);
         QFETCH(QString, out);
+        SKIP_WITHOUT_RIGCTLD("tuning Hamlib's dummy receiver");
         const CliResult result =
             run(QStringList{QStringLiteral("tune"), QStringLiteral("--radio"), radioOption()} +
                 arguments);
@@ -85,6 +91,7 @@ private Q_SLOTS:
 
     void tuneJson()
     {
+        SKIP_WITHOUT_RIGCTLD("tuning Hamlib's dummy receiver");
         const CliResult result =
             run({QStringLiteral("--json"), QStringLiteral("tune"), QStringLiteral("9410"),
                  QStringLiteral("--radio"), radioOption()});
@@ -95,6 +102,7 @@ private Q_SLOTS:
 
     void radio()
     {
+        SKIP_WITHOUT_RIGCTLD("reading Hamlib's dummy receiver");
         QCOMPARE(m_daemon.ask("F 9410000").value(0), QStringLiteral("RPRT 0"));
         const CliResult text =
             run({QStringLiteral("radio"), QStringLiteral("--radio"), radioOption()});
@@ -123,46 +131,75 @@ private Q_SLOTS:
         QCOMPARE(none.json().value(QStringLiteral("lines")).toArray().size(), 0);
     }
 
-    // Exit code 6 with the radio's error; 2 for what the command cannot read.
+    // Exit code 6 with the radio's error, 2 for what the command cannot read;
+    // either way exactly one line on standard error. No daemon is needed: a
+    // fake one answers, or none listens.
     void errors_data()
     {
-        QTest::addColumn<QString>("server"); // "none", "refusing" or "" (the dummy)
+        QTest::addColumn<QByteArray>("command"); // the fake answers it with `answer`
+        QTest::addColumn<QByteArray>("answer");  // empty: nobody listens
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("err"); // %1: the address
+        const QStringList tune{u"tune"_qs, u"9410"_qs};
         QTest::newRow("tune, no daemon")
-            << "none" << QStringList{QStringLiteral("tune"), QStringLiteral("9410")} << 6
+            << QByteArray() << QByteArray() << tune << 6 << "no radio at %1 (connection refused)\n";
+        QTest::newRow("radio, no daemon")
+            << QByteArray() << QByteArray() << QStringList{u"radio"_qs} << 6
             << "no radio at %1 (connection refused)\n";
-        QTest::newRow("radio, no daemon") << "none" << QStringList{QStringLiteral("radio")} << 6
-                                          << "no radio at %1 (connection refused)\n";
-        QTest::newRow("frequency refused")
-            << "refusing" << QStringList{QStringLiteral("tune"), QStringLiteral("9410")} << 6
-            << "the radio refused 9410 kHz (RPRT -9)\n";
+        QTest::newRow("frequency refused") << QByteArray("F") << QByteArray("RPRT -9\n") << tune
+                                           << 6 << "the radio refused 9410 kHz (RPRT -9)\n";
+        QTest::newRow("no frequency read back") << QByteArray("f") << QByteArray("VFOA\n") << tune
+                                                << 6 << "the radio gave no frequency (\"VFOA\")\n";
+        QTest::newRow("radio, no frequency")
+            << QByteArray("f") << QByteArray("VFOA\n") << QStringList{u"radio"_qs} << 6
+            << "the radio gave no frequency (\"VFOA\")\n";
+        QTest::newRow("nan read back") << QByteArray("f") << QByteArray("nan\n") << tune << 6
+                                       << "the radio gave no frequency (\"nan\")\n";
+        QTest::newRow("RPRT 7 for the mode") << QByteArray("M") << QByteArray("RPRT 7\n") << tune
+                                             << 6 << "the radio answered \"RPRT 7\"\n";
+        QTest::newRow("radio, a mode that retitles the terminal")
+            << QByteArray("m") << QByteArray("\x1b]0;owned\x07\n2400\n") << QStringList{u"radio"_qs}
+            << 0 << QString();
         QTest::newRow("no frequency")
-            << "" << QStringList{QStringLiteral("tune"), QStringLiteral("abc")} << 2
+            << QByteArray() << QByteArray() << QStringList{u"tune"_qs, u"abc"_qs} << 2
             << "kelvoran-cli: KHZ: \"abc\" is no frequency in kHz\n";
-        QTest::newRow("no port") << "" << QStringList{QStringLiteral("radio")} << 2
+        QTest::newRow("rounds to 0 Hz")
+            << QByteArray() << QByteArray() << QStringList{u"tune"_qs, u"0,0004"_qs} << 2
+            << "kelvoran-cli: KHZ: \"0,0004\" is no frequency in kHz\n";
+        QTest::newRow("no port") << QByteArray() << QByteArray() << QStringList{u"radio"_qs} << 2
                                  << "kelvoran-cli: option --radio: \"localhost\" is not HOST:PORT "
                                     "with a port 1..65535\n";
     }
     void errors()
     {
-        QFETCH(QString, server);
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, answer);
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, err);
         FakeRig fake;
-        fake.replies.insert("F", "RPRT -9\n");
-        radio::Endpoint endpoint = server == u"refusing" ? fake.endpoint() : m_daemon.endpoint();
-        if (server == u"none")
+        fake.otherwise = "RPRT 0\n";
+        fake.replies.insert("f", "9410000\n");
+        fake.replies.insert("m", "AM\n6000\n");
+        if (!command.isEmpty())
+            fake.replies.insert(command, answer);
+        radio::Endpoint endpoint = fake.endpoint();
+        if (command.isEmpty())
             endpoint.port = testing::freePort();
-        const QString option = server.isEmpty() && exitCode == 2 && arguments.first() == u"radio"
+        const QString option = QTest::currentDataTag() == QByteArray("no port")
                                    ? QStringLiteral("localhost")
                                    : endpoint.text();
         const CliResult result = run(arguments + QStringList{QStringLiteral("--radio"), option});
         QCOMPARE(result.err, err.contains(u"%1") ? err.arg(endpoint.text()) : err);
         QCOMPARE(result.exitCode, exitCode);
-        QCOMPARE(result.out, QString());
+        if (exitCode != 0) {
+            QCOMPARE(result.out, QString());
+        } else {
+            QVERIFY2(result.out.contains(u"Mode: \\x1b]0;owned\\x07 (passband 2400 Hz)\n"_qs),
+                     qPrintable(result.out));
+            QVERIFY(!result.out.contains(QChar(0x1b)));
+        }
     }
 };
 

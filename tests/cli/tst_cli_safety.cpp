@@ -126,6 +126,73 @@ private Q_SLOTS:
         QCOMPARE(readBytes(dataFile()), before);
     }
 
+    // "~KV.lock" as a second name of the data file or of another file: the
+    // lock never truncates nor writes that file, and the add goes through.
+    void lockFileWithAnotherName_data()
+    {
+        QTest::addColumn<bool>("toDataFile");
+        QTest::newRow("hard link to Kelvo.Dat") << true;
+        QTest::newRow("hard link to another file") << false;
+    }
+    void lockFileWithAnotherName()
+    {
+        QFETCH(bool, toDataFile);
+        const QString other = m_data->filePath(u"notes.txt"_qs);
+        const QByteArray otherBytes = "a file the user can write\n";
+        QFile otherFile(other);
+        QVERIFY(otherFile.open(QIODevice::WriteOnly));
+        otherFile.write(otherBytes);
+        otherFile.close();
+        const QString lock = m_data->filePath(store::WriterLock::LockFileName);
+        const QString target = toDataFile ? dataFile() : other;
+        QVERIFY(::link(QFile::encodeName(target).constData(),
+                       QFile::encodeName(lock).constData()) == 0);
+
+        const CliResult result = run(AddOne);
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.exitCode, 0);
+        const Records records = readDataFile(m_data->path());
+        QCOMPARE(records.size(), ThreeRecords.size() + 1);
+        QCOMPARE(fileBytes(Records(records.begin(), records.begin() + 3)), fileBytes(ThreeRecords));
+        QCOMPARE(readBytes(other), otherBytes);
+        QVERIFY(!QFileInfo::exists(lock)); // the fresh lock went with the command
+    }
+
+    // A held lock names the program that holds it: the program as
+    // "Kelvoran", the command line as "kelvoran-cli".
+    void busyNamesTheHolder_data()
+    {
+        QTest::addColumn<QByteArray>("program"); // as the holder wrote it; empty: our own text
+        QTest::addColumn<QString>("named");
+        QTest::newRow("the program") << QByteArray() << u"a running Kelvoran (process"_qs;
+        QTest::newRow("the command line")
+            << QByteArray("kelvoran-cli") << u"a running kelvoran-cli (process"_qs;
+        QTest::newRow("an earlier version, no name")
+            << QByteArray("-") << u"a running Kelvoran (process"_qs;
+    }
+    void busyNamesTheHolder()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(QString, named);
+        store::WriterLock held(m_data->path());
+        QVERIFY(held.tryLock());
+        QFile lock(held.lockFilePath());
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QList<QByteArray> lines = lock.readAll().split('\n');
+        QCOMPARE(lines.size(), 4);                     // pid, host, program and the end
+        QCOMPARE(lines.at(2), QByteArray("Kelvoran")); // a test program is no kelvoran-cli
+        if (!program.isEmpty()) {
+            lines[2] = program == "-" ? QByteArray() : program;
+            QVERIFY(lock.resize(0));
+            QVERIFY(lock.seek(0));
+            lock.write(lines.join('\n'));
+            QVERIFY(lock.flush());
+        }
+        const CliResult busy = run({u"delete"_qs, u"1"_qs});
+        QCOMPARE(busy.exitCode, 4);
+        QVERIFY2(busy.err.contains(named), qPrintable(busy.err));
+    }
+
     void lockThatCannotBeMadeIsNoBusyProgram()
     {
         if (!QFileInfo(u"/sys/kernel"_qs).isDir())

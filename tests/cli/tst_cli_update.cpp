@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,11 +104,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message"); // %1: the source
         QTest::newRow("not published")
-            << QStringList{QStringLiteral("--season"), QStringLiteral("B26")} << 5
-            << "kelvoran-cli: The schedule for season B26 is not published yet at "
-               "%1sked-b26.csv; nothing written";
-        QTest::newRow("no season") << QStringList{QStringLiteral("--season"), QStringLiteral("C1")}
-                                   << 2 << "--season: \"C1\" is no season";
+            << QStringList{QStringLiteral("--season"), QStringLiteral("B99")} << 5
+            << "kelvoran-cli: The schedule for season B99 is not published yet at "
+               "%1sked-b99.csv; nothing written";
+        QTest::newRow("missing in a season long begun")
+            << QStringList{QStringLiteral("--season"), QStringLiteral("A20")} << 5
+            << "kelvoran-cli: No schedule file at %1sked-a20.csv (the server answered 404 Not "
+               "Found); nothing written";
+        const QString noSeason =
+            u"kelvoran-cli: --season must be A or B followed by two digits, such as B26\n"_qs;
+        QTest::newRow("no season")
+            << QStringList{QStringLiteral("--season"), QStringLiteral("C1")} << 2 << noSeason;
+        QTest::newRow("a number for the season, no record number")
+            << QStringList{QStringLiteral("--season"), QStringLiteral("25")} << 2 << noSeason;
+        QTest::newRow("--season=25") << QStringList{QStringLiteral("--season=25")} << 2 << noSeason;
+        const QString noSource =
+            u"kelvoran-cli: --source must be an http or https address or a folder: "_qs;
+        QTest::newRow("empty source")
+            << QStringList{QStringLiteral("--source"), QString()} << 2 << noSource + u'\n';
+        QTest::newRow("a bare word for the source")
+            << QStringList{QStringLiteral("--source"), QStringLiteral("eibispace")} << 2
+            << noSource + u"eibispace\n"_qs;
+        QTest::newRow("a port above 65535")
+            << QStringList{QStringLiteral("--source"), QStringLiteral("http://127.0.0.1:99999/")}
+            << 2 << noSource + u"http://127.0.0.1:99999/\n"_qs;
         QTest::newRow("no language")
             << QStringList{QStringLiteral("--languages"), QStringLiteral("de")} << 2
             << "--languages: \"de\" is neither fr nor en";
@@ -115,11 +138,18 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QString, message);
         const Snapshot before = snapshot(m_data.path());
+        // A --source of the row comes last and counts; the server's is given first.
+        const bool ownSource = arguments.contains(u"--source"_qs);
         const CliResult result =
-            run(QStringList{QStringLiteral("update"), QStringLiteral("--source"), source()} +
+            run(QStringList{QStringLiteral("update")} +
+                (ownSource ? QStringList{} : QStringList{QStringLiteral("--source"), source()}) +
                 arguments);
         QCOMPARE(result.exitCode, exitCode);
-        QVERIFY2(result.err.contains(message.arg(source())), qPrintable(result.err));
+        if (message.endsWith(u'\n'))
+            QCOMPARE(result.err, message); // the whole of standard error
+        else
+            QVERIFY2(result.err.contains(message.arg(source())), qPrintable(result.err));
+        QCOMPARE(result.err.count(u'\n'), 1);
         QCOMPARE(changedNames(before, snapshot(m_data.path())), QStringList());
     }
 
@@ -146,6 +176,129 @@ private Q_SLOTS:
         update.waitForFinished();
         QCOMPARE(add.exitCode, 0);
         QCOMPARE(readDataFile(m_data.path()).size(), 1u);
+    }
+
+    // A local source: a file over the size cap, a FIFO or a folder is refused
+    // at once in one line on standard error, exit 5, nothing written.
+    void localSourceRefusedInOneLine_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // %1: the file's path
+        QTest::newRow("65 MB") << "large"
+                               << "%1 is larger than 64 MB: no schedule file is that large";
+        QTest::newRow("FIFO") << "fifo"
+                              << "%1 is not a regular file (a pipe, a device or a socket)";
+        QTest::newRow("folder") << "folder"
+                                << "%1 is a folder, not a schedule file";
+    }
+    void localSourceRefusedInOneLine()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir source;
+        const QString path = source.filePath(QStringLiteral("sked-b25.csv"));
+        if (kind == u"large") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(readBytes(ExcerptPath));
+            QVERIFY(file.resize(65 * 1024 * 1024)); // sparse: no disk space taken
+        } else if (kind == u"fifo") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+        const Snapshot before = snapshot(m_data.path());
+        const CliResult result =
+            run({QStringLiteral("update"), QStringLiteral("--season"), QStringLiteral("B25"),
+                 QStringLiteral("--source"), source.path()});
+        const QUrl address = QUrl::fromLocalFile(path);
+        QCOMPARE(result.err, QStringLiteral("kelvoran-cli: Downloading %1 failed: %2; nothing "
+                                            "written\n")
+                                 .arg(address.toString(), reason.arg(path)));
+        QCOMPARE(result.exitCode, 5);
+        QCOMPARE(changedNames(before, snapshot(m_data.path())), QStringList());
+    }
+
+    // An installed program's data folder: "~" is the home folder, a relative
+    // folder lies in it, "$HOME" is no variable; before any set-up a read gives
+    // an empty list and a dry run makes nothing.
+    void installedProgramsDataFolder_data()
+    {
+        QTest::addColumn<QString>("folderSetting"); // empty: none
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("made"); // the folder in the home folder made; empty: none
+        const QStringList add{u"add"_qs,        u"--station"_qs, u"New"_qs,        u"--lang"_qs,
+                              u"en"_qs,         u"--from"_qs,    u"2026-01-01"_qs, u"--until"_qs,
+                              u"2026-12-31"_qs, u"--freq"_qs,    u"9410"_qs,       u"--start"_qs,
+                              u"06:00"_qs,      u"--end"_qs,     u"07:00"_qs};
+        QTest::newRow("read before any set-up")
+            << QString() << QStringList{u"stations"_qs} << 0 << QString();
+        QTest::newRow("import --dry-run")
+            << QString() << QStringList{u"import"_qs, ExcerptPath, u"--dry-run"_qs} << 0
+            << QString();
+        QTest::newRow("update --dry-run")
+            << QString() << QStringList{u"update"_qs, u"--season"_qs, u"B25"_qs, u"--dry-run"_qs}
+            << 0 << QString();
+        QTest::newRow("update --dry-run, the download failing")
+            << QString() << QStringList{u"update"_qs, u"--season"_qs, u"A20"_qs, u"--dry-run"_qs}
+            << 5 << QString();
+        QTest::newRow("add: the default folder") << QString() << add << 0 << u"Kelvoran"_qs;
+        QTest::newRow("add: ~/kdata") << u"~/kdata"_qs << add << 0 << u"kdata"_qs;
+        QTest::newRow("add: ~") << u"~"_qs << add << 0 << u"."_qs;
+        QTest::newRow("add: kdata, relative") << u"kdata"_qs << add << 0 << u"kdata"_qs;
+        QTest::newRow("add: $HOME/kdata, no variable")
+            << u"$HOME/kdata"_qs << add << 0 << u"$HOME/kdata"_qs;
+    }
+    void installedProgramsDataFolder()
+    {
+        QFETCH(QString, folderSetting);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, made);
+        // The layout an installation makes: bin/ and share/kelvoran/ beside it.
+        QTemporaryDir prefix;
+        QTemporaryDir home;
+        QVERIFY(QDir(prefix.path()).mkpath(u"share/kelvoran"_qs));
+        QVERIFY(QDir(prefix.path()).mkpath(u"bin"_qs));
+        const QString program = prefix.filePath(u"bin/kelvoran-cli"_qs);
+        QVERIFY(QFile::copy(QStringLiteral(KELVORAN_CLI_PATH), program));
+        if (!folderSetting.isEmpty()) {
+            QSettings settings(home.filePath(u"config/Kelvoran/Kelvoran.conf"_qs),
+                               QSettings::IniFormat);
+            settings.setValue(u"Install/Folder"_qs, folderSetting);
+        }
+        const QStringList before =
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"HOME"_qs, home.path());
+        environment.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
+        environment.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
+        environment.insert(u"TZ"_qs, u"UTC"_qs);
+        process.setProcessEnvironment(environment);
+        // Another current folder than the home folder: a relative folder must
+        // not land in it.
+        QTemporaryDir current;
+        process.setWorkingDirectory(current.path());
+        // Only update takes a source.
+        process.start(program, arguments.first() == u"update"
+                                   ? arguments + QStringList{u"--source"_qs, source()}
+                                   : arguments);
+        const CliResult result = cliResult(process, process.waitForFinished(30000));
+        QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+        if (arguments.first() == u"stations")
+            QCOMPARE(result.out, QString());
+        const QStringList after =
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (made.isEmpty()) {
+            QCOMPARE(after, before);
+        } else {
+            QVERIFY2(QFileInfo(QDir(home.path()).filePath(made + u"/Kelvo.Dat"_qs)).isFile(),
+                     qPrintable(after.join(u' ')));
+            QVERIFY(!QFileInfo::exists(home.filePath(u"~"_qs)));
+        }
     }
 
     void removeExpired()

@@ -1,6 +1,10 @@
 #include <set>
 
+#include <sys/stat.h>
+
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +85,24 @@ private Q_SLOTS:
         QTest::newRow("success") << FilePath << CannedReply{200, Excerpt} << QString();
         QTest::newRow("not published") << QByteArray("/elsewhere") << CannedReply{}
                                        << "The schedule for season B26 is not published yet at %1";
+        QTest::newRow("404 in mid-season") << QByteArray("/elsewhere") << CannedReply{}
+                                           << "mid-season:No schedule file at %1 "
+                                              "(the server answered 404 Not Found)";
+        CannedReply gone{410, "Gone"};
+        QTest::newRow("410 in mid-season")
+            << FilePath << gone
+            << "mid-season:No schedule file at %1 (the server answered 410 Error)";
+        CannedReply hostile{500, "Error"};
+        hostile.phrase = "Oops\x1b]0;owned\x07 \x9b"
+                         "2J";
+        QTest::newRow("a reason phrase with escape sequences")
+            << FilePath << hostile
+            << "Downloading %1 failed: the server answered 500 Oops\\x1b]0;owned\\x07 \\x9b2J";
+        CannedReply badGzip{200, "not gzip at all, though the header says so"};
+        badGzip.headers = "Content-Encoding: gzip\r\n";
+        QTest::newRow("compressed data that cannot be read")
+            << FilePath << badGzip
+            << "Downloading %1 failed: the server's compressed data could not be read";
         QTest::newRow("no eibi file")
             << FilePath << CannedReply{200, "<html><body>Welcome</body></html>\n"}
             << "Downloading %1 failed: it is no EiBi schedule file";
@@ -88,7 +110,7 @@ private Q_SLOTS:
             << FilePath << CannedReply{200, Excerpt + Excerpt}
             << "Downloading %1 failed: the file is larger than 1500 bytes";
         QTest::newRow("stalls") << FilePath << CannedReply{200, Excerpt, {}, true}
-                                << "Downloading %1 failed: no data arrived for 0 s";
+                                << "Downloading %1 failed: no data arrived for 300 ms";
     }
     void download()
     {
@@ -101,6 +123,11 @@ private Q_SLOTS:
         eibi::ScheduleDownload download;
         download.setNoDataTimeout(300ms);
         download.setSizeCap(1500);
+        // B26 began on 25 October 2026: on the 30th it may not be published
+        // yet, in December it is.
+        const bool midSeason = failure.startsWith(u"mid-season:");
+        failure.remove(u"mid-season:"_qs);
+        download.setToday(midSeason ? QDate(2026, 12, 13) : QDate(2026, 10, 30));
         const QUrl address = eibi::scheduleAddress(server.address(QStringLiteral("/dx/")),
                                                    *eibi::Season::fromName(u"B26"));
         const QString message = download.fetch(address, QStringLiteral("B26"));
@@ -167,6 +194,143 @@ private Q_SLOTS:
         QVERIFY(!download.isRunning());
     }
 
+    // A server that drips its file stays within the limits or fails: fewer
+    // than 4 KB in a window, or not done within the time limit.
+    void slowServer_data()
+    {
+        QTest::addColumn<int>("windowMs");
+        QTest::addColumn<int>("limitMs");
+        QTest::addColumn<QString>("failure"); // %1: the address
+        QTest::newRow("a byte every 20 ms: less than 4 KB in the window")
+            << 300 << 600000 << "Downloading %1 failed: less than 4 KB in 300 ms";
+        QTest::newRow("a byte every 20 ms: not done within the time limit")
+            << 30000 << 400 << "Downloading %1 failed: it did not finish within 400 ms";
+    }
+    void slowServer()
+    {
+        QFETCH(int, windowMs);
+        QFETCH(int, limitMs);
+        QFETCH(QString, failure);
+        LocalHttpServer server;
+        CannedReply drip{200, Excerpt};
+        drip.dripMs = 20;
+        server.serve(FilePath, drip);
+        eibi::ScheduleDownload download;
+        download.setRateWindow(std::chrono::milliseconds(windowMs));
+        download.setTimeLimit(std::chrono::milliseconds(limitMs));
+        // Without the limits the drip would last a minute: a guard stops it.
+        QTimer::singleShot(10000, &download, &eibi::ScheduleDownload::cancel);
+        const QUrl address(server.address(QString::fromLatin1(FilePath)));
+        QCOMPARE(download.fetch(address, QStringLiteral("B26")), failure.arg(address.toString()));
+    }
+
+    void durations()
+    {
+        QCOMPARE(eibi::durationText(30s), u"30 s"_qs);
+        QCOMPARE(eibi::durationText(10min), u"10 min"_qs);
+        QCOMPARE(eibi::durationText(300ms), u"300 ms"_qs);
+        QCOMPARE(eibi::durationText(1500ms), u"1500 ms"_qs);
+    }
+
+    // A redirect from http to https on another port that fails names the
+    // address that failed, not the first one.
+    void failedRedirectNamesItsAddress()
+    {
+        LocalHttpServer server;
+        const quint16 closedPort = [] {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            return probe.serverPort();
+        }();
+        const QString target =
+            QStringLiteral("https://127.0.0.1:%1/dx/sked-b26.csv").arg(closedPort);
+        server.serve(FilePath, {301, {}, target.toUtf8()});
+        eibi::ScheduleDownload download;
+        const QUrl address(server.address(QString::fromLatin1(FilePath)));
+        const QString message = download.fetch(address, QStringLiteral("B26"));
+        QVERIFY2(message.startsWith(QStringLiteral("Downloading %1 (redirected from %2) failed: ")
+                                        .arg(target, address.toString())),
+                 qPrintable(message));
+    }
+
+    // A local source that is no regular file is refused at once, naming it;
+    // a FIFO would otherwise hold the download (and its cancel) for ever.
+    void localSourceThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // %1: the path
+        QTest::newRow("FIFO") << "fifo"
+                              << "%1 is not a regular file (a pipe, a device or a socket)";
+        QTest::newRow("folder") << "folder"
+                                << "%1 is a folder, not a schedule file";
+        QTest::newRow("link to /dev/zero")
+            << "device"
+            << "%1 is not a regular file (a pipe, a device or a socket)";
+    }
+    void localSourceThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir source;
+        const QString path = source.filePath(QStringLiteral("sked-b26.csv"));
+        if (kind == u"fifo")
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(QFile::link(u"/dev/zero"_qs, path));
+        eibi::ScheduleDownload download;
+        QTimer::singleShot(5000, &download, &eibi::ScheduleDownload::cancel);
+        const QUrl address = QUrl::fromLocalFile(path);
+        QCOMPARE(download.fetch(address, QStringLiteral("B26")),
+                 QStringLiteral("Downloading %1 failed: ").arg(address.toString()) +
+                     reason.arg(path));
+    }
+
+    // What --source accepts: a web address, a file:// address, a folder.
+    void sourceAddresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address"); // empty: refused; "@": the folder's file:// address
+        QTest::newRow("http") << "http://127.0.0.1:8080/dx/"
+                              << "http://127.0.0.1:8080/dx/";
+        QTest::newRow("https") << "https://example.org/dx"
+                               << "https://example.org/dx";
+        QTest::newRow("file") << "file:///srv/eibi/"
+                              << "file:///srv/eibi/";
+        QTest::newRow("a folder") << "@"
+                                  << "@";
+        QTest::newRow("a relative folder") << "./ok"
+                                           << "@";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("a bare word that is no folder") << "eibispace"
+                                                       << "";
+        QTest::newRow("port above 65535") << "http://127.0.0.1:99999/"
+                                          << "";
+        QTest::newRow("no host") << "http:///dx/"
+                                 << "";
+        QTest::newRow("ftp") << "ftp://example.org/dx/"
+                             << "";
+    }
+    void sourceAddresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        QTemporaryDir folder;
+        const QString ok = folder.filePath(u"ok"_qs);
+        QVERIFY(QDir().mkdir(ok));
+        if (text == u"@")
+            text = ok;
+        if (address == u"@")
+            address = QUrl::fromLocalFile(ok).toString();
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path())); // "./ok" is read in it
+        const std::optional<QUrl> found = eibi::sourceAddress(text);
+        QVERIFY(QDir::setCurrent(current));
+        QCOMPARE(found ? found->toString() : QString(), address);
+    }
+
     void fileBase()
     {
         QTemporaryDir source;
@@ -181,9 +345,14 @@ private Q_SLOTS:
         QCOMPARE(download.bytes(), Excerpt);
         const QUrl missing = eibi::scheduleAddress(QUrl::fromLocalFile(source.path()).toString(),
                                                    *eibi::Season::fromName(u"A27"));
+        download.setToday(QDate(2026, 12, 13));
         QCOMPARE(download.fetch(missing, QStringLiteral("A27")),
                  QStringLiteral("The schedule for season A27 is not published yet at %1")
                      .arg(missing.toString()));
+        const QUrl past = eibi::scheduleAddress(QUrl::fromLocalFile(source.path()).toString(),
+                                                *eibi::Season::fromName(u"A25"));
+        QCOMPARE(download.fetch(past, QStringLiteral("A25")),
+                 QStringLiteral("No schedule file at %1 (no such file)").arg(past.toString()));
     }
 
     // The downloaded file is kept under its own name, imported, and the update

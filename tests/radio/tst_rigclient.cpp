@@ -1,6 +1,7 @@
 // The rigctld client against Hamlib's dummy receiver, and against a fake
 // daemon for the refusals, the extra lines and the silence.
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -41,11 +42,11 @@ private:
     RigDaemon m_daemon;
 
 private Q_SLOTS:
+    // The real daemon for the cases that need it; the others use a fake one.
     void initTestCase()
     {
-        if (!RigDaemon::installed())
-            QSKIP("rigctld is missing (scripts/install-deps.sh installs libhamlib-utils)");
-        QVERIFY2(m_daemon.start(), "rigctld did not start");
+        if (RigDaemon::installed())
+            QVERIFY2(m_daemon.start(), "rigctld did not start");
     }
 
     void tunesTheDaemon_data()
@@ -62,6 +63,7 @@ private Q_SLOTS:
         QFETCH(qint64, hz);
         QFETCH(bool, setAm);
         QFETCH(QString, mode);
+        SKIP_WITHOUT_RIGCTLD("tuning Hamlib's dummy receiver");
         QCOMPARE(m_daemon.ask("M FM 0").value(0), QStringLiteral("RPRT 0"));
 
         const RigReply reply = tune(m_daemon.endpoint(), hz, setAm, Ample);
@@ -80,6 +82,7 @@ private Q_SLOTS:
     // Requests wait their turn on one connection; each ends with one signal.
     void queuedRequestsEachFinish()
     {
+        SKIP_WITHOUT_RIGCTLD("queued requests on one connection to Hamlib's dummy receiver");
         RigClient client(m_daemon.endpoint(), Ample);
         QSignalSpy finished(&client, &RigClient::finished);
         client.tune(7300000, true);
@@ -114,6 +117,34 @@ private Q_SLOTS:
                                                    << "the radio gave no frequency (\"VFOA\")" << 0;
         QTest::newRow("silence") << QByteArray("M") << QByteArray()
                                  << "the radio at %1 did not answer within 0.3 s" << 0;
+        // A frequency is a finite number of 1 Hz to 1e12 Hz.
+        const QString noFrequency = u"the radio gave no frequency (\"%1\")"_qs;
+        for (const char* reply : {"nan", "-nan", "inf", "0", "0.4", "-9410000", "1e13"}) {
+            QTest::addRow("frequency %s", reply)
+                << QByteArray("f") << QByteArray(reply) + '\n'
+                << noFrequency.arg(QString::fromLatin1(reply)) << 0;
+        }
+        // The radio's text never reaches a terminal or a window raw.
+        QTest::newRow("an escape sequence retitling the terminal")
+            << QByteArray("f") << QByteArray("\x1b]0;owned\x07\n")
+            << noFrequency.arg(u"\\x1b]0;owned\\x07"_qs) << 0;
+        QTest::newRow("NUL bytes") << QByteArray("f") << QByteArray("9410\0\0\n", 7)
+                                   << noFrequency.arg(u"9410\\x00\\x00"_qs) << 0;
+        QTest::newRow("a line of 5000 bytes") << QByteArray("f") << QByteArray(5000, '9') + '\n'
+                                              << "the radio's reply is too long" << 0;
+        QTest::newRow("5000 bytes and no line end")
+            << QByteArray("f") << QByteArray(5000, '9') << "the radio's reply is too long" << 0;
+        // A set command succeeds on "RPRT 0" only; "RPRT -n" is the radio's error n.
+        QTest::newRow("RPRT x") << QByteArray("F") << QByteArray("RPRT x\n")
+                                << "the radio answered \"RPRT x\"" << 0;
+        QTest::newRow("RPRT 7") << QByteArray("F") << QByteArray("RPRT 7\n")
+                                << "the radio answered \"RPRT 7\"" << 0;
+        QTest::newRow("RPRT beyond an int") << QByteArray("M") << QByteArray("RPRT -99999999999\n")
+                                            << "the radio answered \"RPRT -99999999999\"" << 0;
+        QTest::newRow("RPRT -0") << QByteArray("M") << QByteArray("RPRT -0\n")
+                                 << "the radio answered \"RPRT -0\"" << 0;
+        QTest::newRow("RPRT with an escape") << QByteArray("F") << QByteArray("RPRT \x1b[2J\n")
+                                             << "the radio answered \"RPRT \\x1b[2J\"" << 0;
     }
     void errors()
     {
@@ -121,14 +152,28 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(QString, error);
         QFETCH(int, code);
+        // Nothing besides the reply: no warning of Qt's ("device not open").
+        QTest::failOnWarning(QRegularExpression(u".*"_qs));
         FakeRig fake;
         fake.otherwise = "RPRT 0\n";
         fake.replies.insert("f", "9410000\n");
         fake.replies.insert(command, answer);
 
         const RigReply reply = tune(fake.endpoint(), 9410000, true);
-        QCOMPARE(reply.error, error.arg(fake.endpoint().text()));
+        QCOMPARE(reply.error, error.contains(u"%1") ? error.arg(fake.endpoint().text()) : error);
         QCOMPARE(reply.code, code);
+    }
+
+    // The mode is shown as the radio gave it, its control characters escaped.
+    void hostileModeIsEscaped()
+    {
+        FakeRig fake;
+        fake.replies.insert("f", "9410000\n");
+        fake.replies.insert("m", QByteArray("A\x1b]0;x\x07M\0\n6000\n", 15));
+        const RigReply reply = readState(fake.endpoint());
+        QVERIFY2(reply.ok(), qPrintable(reply.error));
+        QCOMPARE(reply.mode, u"A\\x1b]0;x\\x07M\\x00"_qs);
+        QCOMPARE(reply.passband, 6000);
     }
 
     // After a refusal the next request runs on the same connection; after
@@ -207,6 +252,7 @@ private Q_SLOTS:
     // error naming the radio, and the one after it too (nothing hangs).
     void daemonKilledMidSession()
     {
+        SKIP_WITHOUT_RIGCTLD("a real daemon killed between two requests");
         RigDaemon daemon;
         QVERIFY(daemon.start());
         RigClient client(daemon.endpoint(), Ample);

@@ -5,6 +5,7 @@
 // a child process that the test waits for.
 
 #include <map>
+#include <memory>
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -12,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 namespace testing {
@@ -28,6 +30,9 @@ struct CannedReply
     QByteArray body;
     QByteArray location; // a redirect's target
     bool stall;          // sends the headers and half the body, then nothing
+    QByteArray phrase;   // the reason phrase; empty: the usual one
+    QByteArray headers;  // further header lines, each ending in "\r\n"
+    int dripMs = 0;      // when set, the body goes one byte every dripMs
 };
 
 class LocalHttpServer
@@ -98,12 +103,27 @@ private:
                         reply = found->second;
                 }
                 QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
-                                  phrase(reply.status) + "\r\nContent-Type: text/csv\r\n" +
+                                  (reply.phrase.isEmpty() ? phrase(reply.status) : reply.phrase) +
+                                  "\r\nContent-Type: text/csv\r\n" +
                                   "Content-Length: " + QByteArray::number(reply.body.size()) +
-                                  "\r\n";
+                                  "\r\n" + reply.headers;
                 if (!reply.location.isEmpty())
                     head += "Location: " + reply.location + "\r\n";
-                if (reply.stall) {
+                if (reply.dripMs > 0) {
+                    // The body one byte at a time, then nothing more on this connection.
+                    socket->write(head + "\r\n");
+                    socket->setProperty("stalled", true);
+                    auto* drip = new QTimer(socket);
+                    auto sent = std::make_shared<qsizetype>(0);
+                    QObject::connect(drip, &QTimer::timeout, socket, [socket, drip, sent, reply] {
+                        if (*sent >= reply.body.size()) {
+                            drip->stop();
+                            return;
+                        }
+                        socket->write(reply.body.mid((*sent)++, 1));
+                    });
+                    drip->start(reply.dripMs);
+                } else if (reply.stall) {
                     // Half the body, then nothing more on this connection.
                     socket->write(head + "\r\n");
                     socket->write(reply.body.left(reply.body.size() / 2));

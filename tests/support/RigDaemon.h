@@ -22,6 +22,14 @@
 
 #include "radio/RigClient.h"
 
+// Skips a case that needs the real rigctld when it is not installed, saying
+// what the case would show with it. The cases with a fake daemon run anyway.
+#define SKIP_WITHOUT_RIGCTLD(what)                                                                 \
+    do {                                                                                           \
+        if (!testing::RigDaemon::installed())                                                      \
+            QSKIP("rigctld is missing (scripts/install-deps.sh installs libhamlib-utils): " what); \
+    } while (false)
+
 namespace testing {
 
 // A port nobody listens on right now.

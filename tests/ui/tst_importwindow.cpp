@@ -157,8 +157,10 @@ private Q_SLOTS:
         ui::ImportWindow window(fixture.services, nullptr);
         window.startDownload();
         QTRY_VERIFY(!running(&window));
+        // The fixture's day lies deep in season B25: its file is missing, not
+        // unpublished.
         const QString message =
-            QStringLiteral("The schedule for season B25 is not published yet at %1")
+            QStringLiteral("No schedule file at %1 (the server answered 404 Not Found)")
                 .arg(fixture.address());
         QCOMPARE(fixture.prompt.shown.size(), 1u);
         QCOMPARE(fixture.prompt.shown[0].text, message);

@@ -135,6 +135,8 @@ private:
 
     void resetDaemon()
     {
+        if (!RigDaemon::installed())
+            return;
         QCOMPARE(m_daemon.ask("F 145000000").value(0), QStringLiteral("RPRT 0"));
         QCOMPARE(m_daemon.ask("M FM 0").value(0), QStringLiteral("RPRT 0"));
     }
@@ -176,11 +178,12 @@ private:
     }
 
 private Q_SLOTS:
+    // The real daemon for the cases that need it; the others use a fake one
+    // or none.
     void initTestCase()
     {
-        if (!RigDaemon::installed())
-            QSKIP("rigctld is missing (scripts/install-deps.sh installs libhamlib-utils)");
-        QVERIFY2(m_daemon.start(), "rigctld did not start");
+        if (RigDaemon::installed())
+            QVERIFY2(m_daemon.start(), "rigctld did not start");
     }
 
     void init()
@@ -209,6 +212,7 @@ private Q_SLOTS:
     void doubleClickTunes_data() { lists_data(); }
     void doubleClickTunes()
     {
+        SKIP_WITHOUT_RIGCTLD("a double-click tuning Hamlib's dummy receiver");
         QFETCH(QString, window);
         setRadio(true, m_daemon.endpoint());
         NEEDED(list, openList(window));
@@ -226,6 +230,7 @@ private Q_SLOTS:
     void withoutRadio_data() { lists_data(); }
     void withoutRadio()
     {
+        SKIP_WITHOUT_RIGCTLD("Hamlib's dummy receiver left alone without a radio set up");
         QFETCH(QString, window);
         setRadio(false, m_daemon.endpoint());
         NEEDED(list, openList(window));
@@ -253,6 +258,7 @@ private Q_SLOTS:
     }
     void menuTunesTheLineUnderThePointer()
     {
+        SKIP_WITHOUT_RIGCTLD("the pop-up menu tuning Hamlib's dummy receiver");
         QFETCH(QString, window);
         QFETCH(int, khz);
         setRadio(true, m_daemon.endpoint(), false);
@@ -277,6 +283,7 @@ private Q_SLOTS:
     // The schedule list's pop-up: "&Tune" last, after a separator.
     void scheduleListTune()
     {
+        SKIP_WITHOUT_RIGCTLD("the schedule list tuning Hamlib's dummy receiver");
         setRadio(true, m_daemon.endpoint());
         NEEDED(list, openList(QStringLiteral("ChgRecord")));
         NEEDED(line11700, lineOf(list, 11700));
@@ -337,6 +344,7 @@ private Q_SLOTS:
 
     void radioWindow()
     {
+        SKIP_WITHOUT_RIGCTLD("the radio window's test against Hamlib's dummy receiver");
         NEEDED(list, openList(QStringLiteral("FreqFind")));
         NEEDED(menu, rightButtonMenu(list, list->item(0)));
         NEEDED(radio, action(menu, QStringLiteral("mnuRadio")));
@@ -390,6 +398,7 @@ private Q_SLOTS:
     // empties the list and leaves the box alone; unticking stops it.
     void followTheRadio()
     {
+        SKIP_WITHOUT_RIGCTLD("following Hamlib's dummy receiver");
         setRadio(true, m_daemon.endpoint());
         QVERIFY(m_fixture->store.open());
         auto* window = new ui::FreqFind(m_fixture->services);
@@ -440,6 +449,7 @@ private Q_SLOTS:
     // A tune after the daemon died: one message box, and the window answers.
     void daemonKilledMidSession()
     {
+        SKIP_WITHOUT_RIGCTLD("a real daemon killed between two tunes");
         RigDaemon daemon;
         QVERIFY(daemon.start());
         setRadio(true, daemon.endpoint());

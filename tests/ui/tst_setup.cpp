@@ -346,6 +346,39 @@ private Q_SLOTS:
         QVERIFY(shownWindow(QStringLiteral("Menu")));
     }
 
+    // "~" and "~/..." are the home folder; "$HOME" is no variable but a
+    // folder of that name in the home folder.
+    void homeFolderSpellings_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder"); // in the home folder; "." the home folder itself
+        QTest::newRow("~") << "~"
+                           << ".";
+        QTest::newRow("~/kdata") << "~/kdata"
+                                 << "kdata";
+        QTest::newRow("$HOME") << "$HOME"
+                               << "$HOME";
+    }
+    void homeFolderSpellings()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        SetUpFixture fixture;
+        QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+        answer(setUp, QStringLiteral("0"), typed);
+        qputenv("HOME", realHome);
+
+        const QString expected =
+            QDir::toNativeSeparators(folder == u"." ? home.path() : home.filePath(folder));
+        QCOMPARE(fixture.prompt.shown.size(), 0u);
+        QCOMPARE(store::QSettingsUtcSetting(fixture.settingsFile).installFolder(), expected);
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("~"))));
+    }
+
     void portableCopyBringsItsCommandLine()
     {
         SetUpFixture fixture;

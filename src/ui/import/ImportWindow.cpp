@@ -170,6 +170,7 @@ void ImportWindow::Start_Click()
     }
     if (optDownload->isChecked()) {
         setRunning(true);
+        m_download.setToday(m_services.clock.today());
         m_download.start(eibi::scheduleAddress(eibi::sourceSetting(m_services.settings), m_season),
                          m_season.name());
         return;

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "store/DataFolder.h"
+
 namespace ui::install {
 
 FolderResult createFolder(const QString& path)
@@ -47,10 +49,7 @@ store::Result<> copyIfMissing(const QString& source, const QString& target)
 
 QString fullPath(const QString& typed)
 {
-    if (typed.isEmpty())
-        return typed;
-    return QDir::toNativeSeparators(
-        QDir::home().absoluteFilePath(QDir::fromNativeSeparators(typed)));
+    return QDir::toNativeSeparators(store::folderInHome(typed));
 }
 
 QString defaultFolder()

@@ -26,7 +26,8 @@ QString findFile(const QString& folder, const QString& name);
 // source is skipped silently; a copy that fails names both files and why.
 store::Result<> copyIfMissing(const QString& source, const QString& target);
 
-// The folder a typed text names: a relative one is taken in the home folder.
+// The folder a typed text names, as store::folderInHome() reads it ("~" is the
+// home folder, a relative one is taken in it), in native separators.
 QString fullPath(const QString& typed);
 
 // The installation folder offered by default.
