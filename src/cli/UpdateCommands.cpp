@@ -61,8 +61,8 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments,
     // while it runs. What fails in it writes nothing.
     eibi::ScheduleDownload download;
     download.setToday(today);
-    if (const QString failure = download.fetch(address, season->name()); !failure.isEmpty()) {
-        context.err << "kelvoran-cli: " << failure << "; nothing written" << Qt::endl;
+    if (const store::Result<> fetched = download.fetch(address, season->name()); !fetched) {
+        context.err << "kelvoran-cli: " << fetched.message() << "; nothing written" << Qt::endl;
         return ExitDownload;
     }
     const store::Result<session::SeasonImport> run = context.session.importSeason(

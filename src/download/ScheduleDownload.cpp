@@ -53,12 +53,14 @@ ScheduleDownload::ScheduleDownload(QObject* parent)
 {
     m_stall.setSingleShot(true);
     connect(&m_stall, &QTimer::timeout, this, [this] {
-        fail(QStringLiteral("no data arrived for %1").arg(durationText(m_timeout)));
+        fail(QStringLiteral("no data arrived for %1").arg(durationText(m_timeout)),
+             base::ErrorKind::NoData);
     });
     connect(&m_rateCheck, &QTimer::timeout, this, &ScheduleDownload::onRateCheck);
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
-        fail(QStringLiteral("it did not finish within %1").arg(durationText(m_limit)));
+        fail(QStringLiteral("it did not finish within %1").arg(durationText(m_limit)),
+             base::ErrorKind::NoData);
     });
 }
 
@@ -78,7 +80,8 @@ void ScheduleDownload::start(const QUrl& address, const QString& seasonName)
     m_current = address;
     m_season = seasonName;
     m_bytes.clear();
-    m_failure.clear();
+    m_failure.reset();
+    m_outcome = {};
     m_hops = 0;
     m_windowBytes = 0;
 
@@ -105,12 +108,12 @@ void ScheduleDownload::readLocalFile()
     }
     const store::Result<QByteArray> read = readScheduleFile(path);
     if (!read) {
-        end(failedAt(read.message()));
+        end(failedAt(read.message(), read.kind()));
         return;
     }
     m_bytes = *read;
     Q_EMIT progress(m_bytes.size(), m_bytes.size());
-    end(QString());
+    end({});
 }
 
 void ScheduleDownload::onRateCheck()
@@ -119,7 +122,8 @@ void ScheduleDownload::onRateCheck()
     if (m_windowBytes > 0 && m_windowBytes < MinBytesPerWindow)
         fail(QStringLiteral("less than %1 KB in %2")
                  .arg(MinBytesPerWindow / 1024)
-                 .arg(durationText(m_window)));
+                 .arg(durationText(m_window)),
+             base::ErrorKind::NoData);
     m_windowBytes = 0;
 }
 
@@ -134,7 +138,7 @@ void ScheduleDownload::request(const QUrl& address)
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         // A size announced over the cap fails before the data comes.
         if (m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_sizeCap)
-            fail(tooLarge());
+            fail(tooLarge(), base::ErrorKind::TooBig);
     });
     connect(m_reply, &QNetworkReply::finished, this, &ScheduleDownload::onFinished);
     m_stall.start(m_timeout);
@@ -142,8 +146,9 @@ void ScheduleDownload::request(const QUrl& address)
 
 void ScheduleDownload::cancel()
 {
-    const QString cancelled =
-        QStringLiteral("Downloading %1 was cancelled").arg(m_address.toDisplayString());
+    const base::Error cancelled = base::failure(
+        QStringLiteral("Downloading %1 was cancelled").arg(m_address.toDisplayString()),
+        base::ErrorKind::Cancelled);
     if (m_readingLocal) {
         m_readingLocal = false;
         end(cancelled);
@@ -172,7 +177,7 @@ bool ScheduleDownload::followRedirect()
     m_reply->deleteLater();
     m_reply = nullptr;
     if (!refusal.isEmpty()) {
-        end(failedAt(refusal));
+        end(failedAt(refusal, base::ErrorKind::Network));
         return true;
     }
     m_current = next;
@@ -188,7 +193,7 @@ void ScheduleDownload::onReadyRead()
     m_bytes += m_reply->readAll();
     m_windowBytes += m_bytes.size() - before;
     if (m_bytes.size() > m_sizeCap) {
-        fail(tooLarge());
+        fail(tooLarge(), base::ErrorKind::TooBig);
         return;
     }
     const QVariant total = m_reply->header(QNetworkRequest::ContentLengthHeader);
@@ -202,39 +207,42 @@ QString ScheduleDownload::tooLarge() const
                                : QStringLiteral("the file is larger than %1 bytes").arg(m_sizeCap);
 }
 
-QString ScheduleDownload::failedAt(const QString& reason) const
+base::Error ScheduleDownload::failedAt(const QString& reason, base::ErrorKind kind) const
 {
     const QString where = m_current == m_address
                               ? m_current.toDisplayString()
                               : QStringLiteral("%1 (redirected from %2)")
                                     .arg(m_current.toDisplayString(), m_address.toDisplayString());
-    return QStringLiteral("Downloading %1 failed: %2").arg(where, reason);
+    return base::failure(QStringLiteral("Downloading %1 failed: %2").arg(where, reason), kind);
 }
 
-QString ScheduleDownload::notFound(const QString& answer) const
+base::Error ScheduleDownload::notFound(const QString& answer) const
 {
     // Missing in the first days of its season (or before), a file may not be
     // published yet; later the address is wrong.
     const std::optional<Season> season = Season::fromName(m_season);
     const QDate today = m_today.isValid() ? m_today : QDate::currentDate();
     if (season && today < season->firstDay().addDays(PublishingDays))
-        return QStringLiteral("The schedule for season %1 is not published yet at %2")
-            .arg(m_season, m_address.toDisplayString());
-    return QStringLiteral("No schedule file at %1 (%2)").arg(m_current.toDisplayString(), answer);
+        return base::failure(QStringLiteral("The schedule for season %1 is not published yet at %2")
+                                 .arg(m_season, m_address.toDisplayString()),
+                             base::ErrorKind::NotFound);
+    return base::failure(
+        QStringLiteral("No schedule file at %1 (%2)").arg(m_current.toDisplayString(), answer),
+        base::ErrorKind::NotFound);
 }
 
-void ScheduleDownload::fail(const QString& reason)
+void ScheduleDownload::fail(const QString& reason, base::ErrorKind kind)
 {
-    if (!m_reply || !m_failure.isEmpty())
+    if (!m_reply || m_failure)
         return;
-    m_failure = failedAt(reason);
+    m_failure = failedAt(reason, kind);
     m_reply->abort();
 }
 
 void ScheduleDownload::onFinished()
 {
-    if (!m_failure.isEmpty()) {
-        end(m_failure);
+    if (m_failure) {
+        end(*m_failure);
         return;
     }
     if (followRedirect())
@@ -255,23 +263,25 @@ void ScheduleDownload::onFinished()
             : isCompressed(*m_reply)
                 ? QStringLiteral("the server's compressed data could not be read")
                 : query::quotedText(m_reply->errorString());
-        end(failedAt(reason));
+        end(failedAt(reason,
+                     status >= 400 ? base::ErrorKind::HttpStatus : base::ErrorKind::Network));
         return;
     }
     m_bytes += m_reply->readAll();
     if (m_bytes.size() > m_sizeCap) {
-        end(failedAt(tooLarge()));
+        end(failedAt(tooLarge(), base::ErrorKind::TooBig));
         return;
     }
     // Data only: a file that is no EiBi schedule is refused before it is kept.
     if (const store::Result<> header = checkHeader(m_bytes); !header) {
-        end(failedAt(QStringLiteral("it is no EiBi schedule file (%1)").arg(header.message())));
+        end(failedAt(QStringLiteral("it is no EiBi schedule file (%1)").arg(header.message()),
+                     base::ErrorKind::NotEibi));
         return;
     }
-    end(QString());
+    end({});
 }
 
-void ScheduleDownload::end(const QString& failure)
+void ScheduleDownload::end(base::Result<> outcome)
 {
     m_stall.stop();
     m_rateCheck.stop();
@@ -281,19 +291,18 @@ void ScheduleDownload::end(const QString& failure)
         m_reply->deleteLater();
         m_reply = nullptr;
     }
-    if (!failure.isEmpty())
+    if (!outcome)
         m_bytes.clear();
-    Q_EMIT finished(failure);
+    m_outcome = std::move(outcome);
+    Q_EMIT finished();
 }
 
-QString ScheduleDownload::fetch(const QUrl& address, const QString& seasonName)
+base::Result<> ScheduleDownload::fetch(const QUrl& address, const QString& seasonName)
 {
     QEventLoop loop;
-    QString failure;
     bool done = false;
     const QMetaObject::Connection connection =
-        connect(this, &ScheduleDownload::finished, &loop, [&](const QString& message) {
-            failure = message;
+        connect(this, &ScheduleDownload::finished, &loop, [&] {
             done = true;
             loop.quit();
         });
@@ -301,7 +310,7 @@ QString ScheduleDownload::fetch(const QUrl& address, const QString& seasonName)
     if (!done)
         loop.exec();
     disconnect(connection);
-    return failure;
+    return m_outcome;
 }
 
 } // namespace eibi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include <QByteArray>
 #include <QDate>
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+
+#include "base/Result.h"
 
 class QNetworkAccessManager;
 
@@ -61,15 +64,19 @@ public:
     // The address last started.
     const QUrl& address() const { return m_address; }
 
-    // Runs a download to its end in a local event loop (the command line);
-    // an empty text on success, else the failure.
-    QString fetch(const QUrl& address, const QString& seasonName);
+    // How the last download ended: success, or one line naming the address and
+    // the reason, with its kind (Cancelled, NotFound, HttpStatus, NoData,
+    // TooBig, Network, NotEibi; Input for a local file that cannot be read).
+    const base::Result<>& outcome() const { return m_outcome; }
+
+    // Runs a download to its end in a local event loop (the command line).
+    base::Result<> fetch(const QUrl& address, const QString& seasonName);
 
 Q_SIGNALS:
     // `total` is -1 while the size is unknown.
     void progress(qint64 received, qint64 total);
-    // `failure` is empty on success, else one line naming the address and the reason.
-    void finished(const QString& failure);
+    // The download ended: outcome() tells how.
+    void finished();
 
 private:
     void request(const QUrl& address);
@@ -80,13 +87,13 @@ private:
     void onFinished();
     void onRateCheck();
     void readLocalFile();
-    void fail(const QString& reason);
-    void end(const QString& failure);
+    void fail(const QString& reason, base::ErrorKind kind);
+    void end(base::Result<> outcome);
     QString tooLarge() const;
     // "Downloading ADDRESS failed: REASON", naming the address that failed.
-    QString failedAt(const QString& reason) const;
-    // The message of a file that is not there.
-    QString notFound(const QString& answer) const;
+    base::Error failedAt(const QString& reason, base::ErrorKind kind) const;
+    // The failure of a file that is not there.
+    base::Error notFound(const QString& answer) const;
 
     QNetworkAccessManager* m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
@@ -103,7 +110,8 @@ private:
     QUrl m_current;
     QString m_season;
     QByteArray m_bytes;
-    QString m_failure; // set by a stop of ours before the reply ends
+    std::optional<base::Error> m_failure; // set by a stop of ours before the reply ends
+    base::Result<> m_outcome;
     int m_hops = 0;
     bool m_readingLocal = false; // a local file's reading is queued
 };

@@ -72,23 +72,29 @@ store::Result<QByteArray> readScheduleFile(const QString& path)
     // could give data without end.
     const QFileInfo info(path);
     if (info.isDir())
-        return store::failure(QStringLiteral("%1 is a folder, not a schedule file").arg(shown));
+        return store::failure(QStringLiteral("%1 is a folder, not a schedule file").arg(shown),
+                              store::ErrorKind::Input);
     if (info.exists() && !info.isFile())
         return store::failure(
-            QStringLiteral("%1 is not a regular file (a pipe, a device or a socket)").arg(shown));
+            QStringLiteral("%1 is not a regular file (a pipe, a device or a socket)").arg(shown),
+            store::ErrorKind::Input);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return store::failure(QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()));
+        return store::failure(QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()),
+                              store::ErrorKind::Input);
     if (file.size() > MaxScheduleFileBytes)
         return store::failure(
             QStringLiteral("%1 is larger than %2 MB: no schedule file is that large")
                 .arg(shown)
-                .arg(MaxScheduleFileBytes / (1024 * 1024)));
+                .arg(MaxScheduleFileBytes / (1024 * 1024)),
+            store::ErrorKind::TooBig);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return store::failure(QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()));
+        return store::failure(QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()),
+                              store::ErrorKind::Input);
     if (const store::Result<> header = checkHeader(bytes); !header)
-        return store::failure(shown + QStringLiteral(": ") + header.message());
+        return store::failure(shown + QStringLiteral(": ") + header.message(),
+                              store::ErrorKind::NotEibi);
     return bytes;
 }
 

@@ -130,7 +130,7 @@ private Q_SLOTS:
         download.setToday(midSeason ? QDate(2026, 12, 13) : QDate(2026, 10, 30));
         const QUrl address = eibi::scheduleAddress(server.address(QStringLiteral("/dx/")),
                                                    *eibi::Season::fromName(u"B26"));
-        const QString message = download.fetch(address, QStringLiteral("B26"));
+        const QString message = download.fetch(address, QStringLiteral("B26")).message();
         if (failure.isEmpty()) {
             QCOMPARE(message, QString());
             QCOMPARE(download.bytes(), Excerpt);
@@ -168,7 +168,8 @@ private Q_SLOTS:
 
         eibi::ScheduleDownload download;
         const QString message =
-            download.fetch(QUrl(server.address(QStringLiteral("/hop1"))), QStringLiteral("B26"));
+            download.fetch(QUrl(server.address(QStringLiteral("/hop1"))), QStringLiteral("B26"))
+                .message();
         if (failure.isEmpty())
             QCOMPARE(message, QString());
         else
@@ -189,8 +190,9 @@ private Q_SLOTS:
         QVERIFY(download.isRunning());
         download.cancel();
         QTRY_COMPARE(finished.size(), 1);
-        QCOMPARE(finished.first().first().toString(),
+        QCOMPARE(download.outcome().message(),
                  QStringLiteral("Downloading %1 was cancelled").arg(address.toString()));
+        QCOMPARE(download.outcome().kind(), base::ErrorKind::Cancelled);
         QVERIFY(!download.isRunning());
     }
 
@@ -221,7 +223,41 @@ private Q_SLOTS:
         // Without the limits the drip would last a minute: a guard stops it.
         QTimer::singleShot(10000, &download, &eibi::ScheduleDownload::cancel);
         const QUrl address(server.address(QString::fromLatin1(FilePath)));
-        QCOMPARE(download.fetch(address, QStringLiteral("B26")), failure.arg(address.toString()));
+        QCOMPARE(download.fetch(address, QStringLiteral("B26")).message(),
+                 failure.arg(address.toString()));
+    }
+
+    // Each failure tells its kind, which callers choose by, never by the text.
+    void failureKinds_data()
+    {
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("404") << CannedReply{404} << int(base::ErrorKind::NotFound);
+        QTest::newRow("410") << CannedReply{410, "Gone"} << int(base::ErrorKind::NotFound);
+        QTest::newRow("500") << CannedReply{500, "Error"} << int(base::ErrorKind::HttpStatus);
+        QTest::newRow("no EiBi file")
+            << CannedReply{200, "<html>Welcome</html>\n"} << int(base::ErrorKind::NotEibi);
+        QTest::newRow("over the cap")
+            << CannedReply{200, Excerpt + Excerpt} << int(base::ErrorKind::TooBig);
+        QTest::newRow("no data in time")
+            << CannedReply{200, Excerpt, {}, true} << int(base::ErrorKind::NoData);
+        QTest::newRow("a redirect to another site")
+            << CannedReply{301, {}, "http://example.org/dx/sked-b26.csv"}
+            << int(base::ErrorKind::Network);
+    }
+    void failureKinds()
+    {
+        QFETCH(CannedReply, reply);
+        QFETCH(int, kind);
+        LocalHttpServer server;
+        server.serve(FilePath, reply);
+        eibi::ScheduleDownload download;
+        download.setNoDataTimeout(300ms);
+        download.setSizeCap(1500);
+        const store::Result<> fetched =
+            download.fetch(QUrl(server.address(QString::fromLatin1(FilePath))), u"B26"_qs);
+        QVERIFY(!fetched);
+        QCOMPARE(int(fetched.kind()), kind);
     }
 
     void durations()
@@ -247,7 +283,7 @@ private Q_SLOTS:
         server.serve(FilePath, {301, {}, target.toUtf8()});
         eibi::ScheduleDownload download;
         const QUrl address(server.address(QString::fromLatin1(FilePath)));
-        const QString message = download.fetch(address, QStringLiteral("B26"));
+        const QString message = download.fetch(address, QStringLiteral("B26")).message();
         QVERIFY2(message.startsWith(QStringLiteral("Downloading %1 (redirected from %2) failed: ")
                                         .arg(target, address.toString())),
                  qPrintable(message));
@@ -282,7 +318,7 @@ private Q_SLOTS:
         eibi::ScheduleDownload download;
         QTimer::singleShot(5000, &download, &eibi::ScheduleDownload::cancel);
         const QUrl address = QUrl::fromLocalFile(path);
-        QCOMPARE(download.fetch(address, QStringLiteral("B26")),
+        QCOMPARE(download.fetch(address, QStringLiteral("B26")).message(),
                  QStringLiteral("Downloading %1 failed: ").arg(address.toString()) +
                      reason.arg(path));
     }
@@ -341,17 +377,17 @@ private Q_SLOTS:
         eibi::ScheduleDownload download;
         const QUrl present = eibi::scheduleAddress(QUrl::fromLocalFile(source.path()).toString(),
                                                    *eibi::Season::fromName(u"B26"));
-        QCOMPARE(download.fetch(present, QStringLiteral("B26")), QString());
+        QCOMPARE(download.fetch(present, QStringLiteral("B26")).message(), QString());
         QCOMPARE(download.bytes(), Excerpt);
         const QUrl missing = eibi::scheduleAddress(QUrl::fromLocalFile(source.path()).toString(),
                                                    *eibi::Season::fromName(u"A27"));
         download.setToday(QDate(2026, 12, 13));
-        QCOMPARE(download.fetch(missing, QStringLiteral("A27")),
+        QCOMPARE(download.fetch(missing, QStringLiteral("A27")).message(),
                  QStringLiteral("The schedule for season A27 is not published yet at %1")
                      .arg(missing.toString()));
         const QUrl past = eibi::scheduleAddress(QUrl::fromLocalFile(source.path()).toString(),
                                                 *eibi::Season::fromName(u"A25"));
-        QCOMPARE(download.fetch(past, QStringLiteral("A25")),
+        QCOMPARE(download.fetch(past, QStringLiteral("A25")).message(),
                  QStringLiteral("No schedule file at %1 (no such file)").arg(past.toString()));
     }
 

@@ -198,14 +198,14 @@ void ImportWindow::Cancel_Click()
     m_download.cancel();
 }
 
-void ImportWindow::downloaded(const QString& failure)
+void ImportWindow::downloaded()
 {
-    if (!failure.isEmpty()) {
+    if (const store::Result<>& downloaded = m_download.outcome(); !downloaded) {
         setRunning(false);
-        if (failure.endsWith(QStringLiteral("was cancelled")))
-            Summary->setPlainText(failure);
+        if (downloaded.kind() == store::ErrorKind::Cancelled)
+            Summary->setPlainText(downloaded.message());
         else
-            report(failure);
+            report(downloaded.message());
         return;
     }
     const QDateTime now(m_services.clock.today(), m_services.clock.timeOfDay());

@@ -41,7 +41,7 @@ Q_SIGNALS:
 
 private:
     void optFile_Click();
-    void downloaded(const QString& failure);
+    void downloaded();
     // The end of an import: its summary, the removal of expired schedules when
     // asked, then `imported()`.
     void showImport(const eibi::ImportSummary& summary);
