@@ -66,7 +66,7 @@ void importBench()
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             file.write(existing) != existing.size()) {
             std::fprintf(stderr, "kelvoran-bench: cannot write the data file\n");
-            std::exit(1);
+            std::exit(2); // cannot measure
         }
         file.close();
         for (std::vector<double>* times : {&first, &second}) {
@@ -76,7 +76,7 @@ void importBench()
             const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
             if (!result) {
                 std::fprintf(stderr, "kelvoran-bench: %s\n", qPrintable(result.error().message));
-                std::exit(1);
+                std::exit(2); // cannot measure
             }
             if (times == &first)
                 summary = *result;

@@ -23,12 +23,32 @@ void check(bool ok, sqlite3* db, const char* what)
     if (ok)
         return;
     std::fprintf(stderr, "kelvoran-bench: SQLite: %s: %s\n", what, sqlite3_errmsg(db));
-    std::exit(1);
+    std::exit(2);
+}
+
+const QString& itself(const QString& text)
+{
+    return text;
+}
+
+// The texts in list order, sorted as the on-air filter sorts its own.
+void sortAsOurs(QStringList& texts)
+{
+    query::sortByText(texts, itself);
 }
 
 // One database in memory with every record: times as seconds of the day and
 // dates as day numbers (NULL where the record has none, which no query
-// matches), so that the index serves the on-air question directly.
+// matches), with the index that a practised SQLite user builds for the two
+// queries once their plans are read, and the statistics (ANALYZE) that let
+// the planner use it. It is led by the station and holds every column the
+// on-air question tests:
+// - the station list reads the index alone (it covers the question), and
+//   skips through it station by station on the start time;
+// - a station's lines look up the station's entries in it.
+// An index led by the start time with the station last covers the list as
+// well, but the planner then answers DISTINCT through a plain index on the
+// station, reading the table for every record, five times slower.
 class Database
 {
 public:
@@ -61,7 +81,8 @@ public:
         }
         sqlite3_finalize(insert);
         exec("COMMIT");
-        exec("CREATE INDEX schedule_on_air ON schedule (start, end, sdate, edate)");
+        exec("CREATE INDEX schedule_on_air "
+             "ON schedule (station, start, end, sdate, edate, days, langue)");
         exec("ANALYZE");
         const char* const onAir = "start <= ?1 AND end > ?1 AND (days & ?2) != 0 AND sdate <= ?3 "
                                   "AND edate >= ?3 AND (?4 = 0 OR langue + 1 = ?4)";
@@ -88,7 +109,7 @@ public:
             texts.append(
                 store::fullText(field<store::ScheduleRecord::StationWidth>(m_stations, 0)));
         check(sqlite3_reset(m_stations) == SQLITE_OK, m_db, "station list");
-        query::sortLines(texts);
+        sortAsOurs(texts);
         return texts;
     }
     query::StationFrequencies lines(const query::OnAirQuery& onAir, const QString& station)
@@ -110,16 +131,35 @@ public:
             result.lines.append(query::frequencyLine(record));
         }
         check(sqlite3_reset(m_lines) == SQLITE_OK, m_db, "station lines");
-        query::sortLines(result.lines);
+        sortAsOurs(result.lines);
         return result;
     }
 
+    // What EXPLAIN QUERY PLAN says of each query, one line per step.
+    QStringList plans() const
+    {
+        return plan("station list", m_stations) + plan("station's lines", m_lines);
+    }
+
 private:
+    QStringList plan(const char* name, sqlite3_stmt* statement) const
+    {
+        sqlite3_stmt* explain = prepare(QByteArray("EXPLAIN QUERY PLAN ") + sqlite3_sql(statement));
+        QStringList steps;
+        while (sqlite3_step(explain) == SQLITE_ROW) {
+            // Columns: id, parent, unused, detail.
+            steps.append(QStringLiteral("%1: %2").arg(
+                QString::fromLatin1(name),
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(explain, 3)))));
+        }
+        sqlite3_finalize(explain);
+        return steps;
+    }
     void exec(const char* sql)
     {
         check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, m_db, sql);
     }
-    sqlite3_stmt* prepare(const QByteArray& sql)
+    sqlite3_stmt* prepare(const QByteArray& sql) const
     {
         sqlite3_stmt* statement = nullptr;
         check(sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &statement,
@@ -157,9 +197,9 @@ private:
 
 } // namespace
 
-double sqliteOnAirMedian(const std::vector<store::ScheduleRecord>& records,
-                         const query::OnAirQuery& onAir, const QStringList& stations,
-                         const query::StationFrequencies& first, int runs)
+SqliteTiming sqliteOnAirMedian(const std::vector<store::ScheduleRecord>& records,
+                               const query::OnAirQuery& onAir, const QStringList& stations,
+                               const query::StationFrequencies& first, int runs)
 {
     Database database(records);
     std::vector<double> times;
@@ -173,13 +213,13 @@ double sqliteOnAirMedian(const std::vector<store::ScheduleRecord>& records,
         if (found != stations || lines.lines != first.lines || lines.programme != first.programme) {
             std::fprintf(stderr, "kelvoran-bench: SQLite's on-air lists differ from the "
                                  "on-air filter's\n");
-            std::exit(1);
+            std::exit(2);
         }
         if (run > 0)
             times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {times[times.size() / 2], database.plans()};
 }
 
 } // namespace bench

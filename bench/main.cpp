@@ -214,10 +214,11 @@ bool writeAndFlush(const QString& path, const QByteArray& bytes)
            file.write(bytes) == bytes.size() && store::syncToDisk(file);
 }
 
+// Stops the bench when it cannot measure: exit 2, told apart from a goal missed.
 void fail(const char* what)
 {
     std::fprintf(stderr, "kelvoran-bench: %s\n", what);
-    std::exit(1);
+    std::exit(2);
 }
 
 // The data file as generated, on disk, the store open on it.
@@ -275,7 +276,8 @@ const std::vector<Measure>& measures()
              const std::array<bool, 24> lit = query::litHours(c.store, c.bigStation).value();
              c.sink += static_cast<std::size_t>(std::count(lit.begin(), lit.end(), true));
          }},
-        {"hour list", Goal::WithinFourFloors,
+        {"hour list", // as the station search window fills it on an hour click
+         Goal::WithinFourFloors,
          [](Context& c) {
              c.sink += static_cast<std::size_t>(
                  query::hourListLines(c.store, ListedHour, c.today)->size());
@@ -454,14 +456,17 @@ bool benchFile(int count, bool checkGoals)
             overview.first.freqs != first.freqs || overview.first.programme != first.programme)
             fail("the one-scan on-air overview differs from the station list and its lines");
         const double ours = medians[static_cast<std::size_t>(indexOf("on-air filter"))];
-        const double sqlite = sqliteOnAirMedian(records, context.onAir, stations, first, runs());
+        const SqliteTiming sqlite =
+            sqliteOnAirMedian(records, context.onAir, stations, first, runs());
         QByteArray note;
-        if (checkGoals && ours >= sqlite) {
+        if (checkGoals && ours >= sqlite.medianMs) {
             note = "  MISSES the goal (below 1)";
             met = false;
         }
         std::printf("  on-air filter %.2f ms, SQLite in memory (indexed) %.2f ms: ratio %.2f%s\n",
-                    ours, sqlite, ours / sqlite, note.constData());
+                    ours, sqlite.medianMs, ours / sqlite.medianMs, note.constData());
+        for (const QString& step : sqlite.plans)
+            std::printf("    SQLite plan, %s\n", qPrintable(step));
     }
     std::printf("  (checksum %zu)\n", context.sink);
     std::fflush(stdout);
@@ -500,17 +505,25 @@ int main(int argc, char** argv)
         "within 4x the floor, the deletion within 3x the copy+flush, the on-air filter faster "
         "than SQLite in memory\n",
         bench::runs());
+    // Exit 0 when every goal checked is met, 1 when one is missed (2 when the
+    // bench cannot measure, from fail()).
     bool met = true;
-    for (const int size : sizes)
-        met = bench::benchFile(size, size >= 100000) && met;
-    std::printf("\ngoals at 100,000 records: %s\n", met ? "met" : "MISSED");
-    if (!bench::onlyMeasure().isEmpty())
-        return 0;
-    for (const bench::Extra& extra : bench::extras()) {
-        std::printf("\n%s\n", extra.name);
-        std::fflush(stdout);
-        extra.run();
+    bool checked = false;
+    for (const int size : sizes) {
+        const bool checkGoals = size >= 100000;
+        checked = checked || checkGoals;
+        met = bench::benchFile(size, checkGoals) && met;
+    }
+    std::printf("\ngoals at 100,000 records: %s\n", !checked ? "not checked (no file of that size)"
+                                                    : met    ? "met"
+                                                             : "MISSED");
+    if (bench::onlyMeasure().isEmpty()) {
+        for (const bench::Extra& extra : bench::extras()) {
+            std::printf("\n%s\n", extra.name);
+            std::fflush(stdout);
+            extra.run();
+        }
     }
     std::fflush(stdout);
-    return 0;
+    return met ? 0 : 1;
 }

@@ -37,8 +37,9 @@ const QStringList AddOne{u"add"_qs,        u"--station"_qs, u"New"_qs,        u"
                          u"06:00"_qs,      u"--end"_qs,     u"07:00"_qs};
 
 // Runs `program` with `arguments` (a wrapper around kelvoran-cli) in the
-// environment the other command-line tests give it.
-CliResult runWrapped(const QString& program, const QStringList& arguments, const QString& home)
+// environment the other command-line tests give it, with `changes` on top.
+CliResult runWrapped(const QString& program, const QStringList& arguments, const QString& home,
+                     const QProcessEnvironment& changes = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -46,19 +47,10 @@ CliResult runWrapped(const QString& program, const QStringList& arguments, const
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    environment.insert(changes);
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     return cliResult(process, process.waitForFinished(30000));
-}
-
-// kelvoran-cli as the user nobody, which can enter the build folder.
-CliResult runAsNobody(const QStringList& arguments, const QString& home)
-{
-    return runWrapped(
-        QStringLiteral("runuser"),
-        QStringList{u"-u"_qs, u"nobody"_qs, u"--"_qs, QStringLiteral(KELVORAN_CLI_PATH)} +
-            arguments,
-        home);
 }
 
 bool canRunAsNobody()
@@ -71,6 +63,72 @@ void setMode(const QString& path, mode_t mode)
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
 }
 
+// kelvoran-cli, and what it reads as it runs, copied into a temporary folder
+// that the user nobody can enter and run as nobody. The build folder may lie
+// inside a folder that only its owner may enter (a home folder of mode 0700),
+// where nobody could not run the built program itself. What it reads is the
+// leak sanitizer's suppressions file, which a sanitizer build names in
+// LSAN_OPTIONS.
+class NobodysCopy
+{
+public:
+    // Makes the copy; false (with `problem`) when it could not be made.
+    bool make(QString* problem)
+    {
+        if (!m_folder.isValid()) {
+            *problem = u"no temporary folder: "_qs + m_folder.errorString();
+            return false;
+        }
+        // A temporary folder is its owner's alone until opened up.
+        if (::chmod(QFile::encodeName(m_folder.path()).constData(), 0755) != 0) {
+            *problem = u"cannot open up "_qs + m_folder.path();
+            return false;
+        }
+        if (!copy(QStringLiteral(KELVORAN_CLI_PATH), program(), problem))
+            return false;
+        // suppressions=PATH among the colon-separated options: a copy of PATH.
+        QStringList options = qEnvironmentVariable("LSAN_OPTIONS").split(u':', Qt::SkipEmptyParts);
+        for (QString& option : options) {
+            static const QString Key = u"suppressions="_qs;
+            if (!option.startsWith(Key))
+                continue;
+            const QString copied = m_folder.filePath(u"lsan.supp"_qs);
+            if (!copy(option.mid(Key.size()), copied, problem))
+                return false;
+            option = Key + copied;
+        }
+        if (!options.isEmpty())
+            m_changes.insert(u"LSAN_OPTIONS"_qs, options.join(u':'));
+        return true;
+    }
+
+    QString program() const { return m_folder.filePath(u"kelvoran-cli"_qs); }
+
+    // The copy run as nobody with `arguments`, its settings in `home`.
+    CliResult run(const QStringList& arguments, const QString& home) const
+    {
+        return runWrapped(QStringLiteral("runuser"),
+                          QStringList{u"-u"_qs, u"nobody"_qs, u"--"_qs, program()} + arguments,
+                          home, m_changes);
+    }
+
+private:
+    // `from` copied to `to`, readable and runnable by everyone.
+    static bool copy(const QString& from, const QString& to, QString* problem)
+    {
+        QFile source(from);
+        if (!source.copy(to) || ::chmod(QFile::encodeName(to).constData(), 0755) != 0) {
+            *problem =
+                QStringLiteral("cannot copy %1 to %2: %3").arg(from, to, source.errorString());
+            return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir m_folder;
+    QProcessEnvironment m_changes;
+};
+
 constexpr uid_t Nobody = 65534;
 
 } // namespace
@@ -82,6 +140,7 @@ class TestCliSafety : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<NobodysCopy> m_nobody; // null where no command can run as nobody
 
     QString dataFile() const { return m_data->filePath(u"Kelvo.Dat"_qs); }
 
@@ -94,6 +153,15 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!canRunAsNobody())
+            return;
+        m_nobody = std::make_unique<NobodysCopy>();
+        QString problem;
+        QVERIFY2(m_nobody->make(&problem), qPrintable(problem));
+    }
+
     void init()
     {
         m_data = std::make_unique<QTemporaryDir>();
@@ -243,12 +311,12 @@ private Q_SLOTS:
     // A folder the user cannot read is a failure, not an empty list.
     void unreadableFolderExits3()
     {
-        if (!canRunAsNobody())
+        if (!m_nobody)
             QSKIP("needs root and runuser to run a command as another user");
         setMode(m_data->path(), 0700); // root's alone
         setMode(m_home->path(), 0777);
         const CliResult result =
-            runAsNobody({u"--data-dir"_qs, m_data->path(), u"stations"_qs}, m_home->path());
+            m_nobody->run({u"--data-dir"_qs, m_data->path(), u"stations"_qs}, m_home->path());
         QCOMPARE(result.exitCode, 3);
         QVERIFY2(result.err.contains(u"Cannot read the data folder"), qPrintable(result.err));
         QVERIFY(result.out.isEmpty());
@@ -258,7 +326,7 @@ private Q_SLOTS:
     // held by no process, does not block one's writes.
     void anotherUsersStaleLockIsTakenOver()
     {
-        if (!canRunAsNobody())
+        if (!m_nobody)
             QSKIP("needs root and runuser to run a command as another user");
         setMode(m_home->path(), 0777);
         const QByteArray folder = QFile::encodeName(m_data->path());
@@ -273,7 +341,7 @@ private Q_SLOTS:
         setMode(lock, 0600);
 
         const CliResult result =
-            runAsNobody(QStringList{u"--data-dir"_qs, m_data->path()} + AddOne, m_home->path());
+            m_nobody->run(QStringList{u"--data-dir"_qs, m_data->path()} + AddOne, m_home->path());
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QCOMPARE(readDataFile(m_data->path()).size(), 4u);
     }

@@ -103,10 +103,9 @@ void TestKill::killedWritesKeepEveryRecord()
     QElapsedTimer timer;
     timer.start();
 
-    for (quint32 seed = 1; kills < KillsWanted; ++seed) {
-        QVERIFY2(timer.elapsed() < TimeBudgetMs,
-                 qPrintable(QStringLiteral("only %1 kills in the time budget").arg(kills)));
-
+    // The loop ends with the kills wanted or with its time budget spent,
+    // whichever comes first; the count is checked after it.
+    for (quint32 seed = 1; kills < KillsWanted && timer.elapsed() < TimeBudgetMs; ++seed) {
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QStringLiteral(KELVORAN_KILL_CHILD_PATH), {folder, QString::number(seed)});
@@ -186,7 +185,11 @@ void TestKill::killedWritesKeepEveryRecord()
                              .arg(sawTemp)
                              .arg(sawFragment)
                              .arg(timer.elapsed());
-    QVERIFY(kills >= KillsWanted);
+    QVERIFY2(kills == KillsWanted,
+             qPrintable(QStringLiteral("only %1 of %2 kills within the time budget of %3 ms")
+                            .arg(kills)
+                            .arg(KillsWanted)
+                            .arg(TimeBudgetMs)));
     QVERIFY2(sawAfter + sawPrefix > 0, "no kill landed inside a write");
 }
 

@@ -3,6 +3,7 @@
 // file replaced behind the store's back, its attributes and links, files that
 // are no regular files, and the record-number limit.
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -276,10 +277,14 @@ private Q_SLOTS:
         testing::writeDataFile(folder(), numberedRecords(3));
         const QByteArray data = QFile::encodeName(path(ScheduleStore::DataFileName));
         QVERIFY(::chmod(data.constData(), static_cast<mode_t>(mode)) == 0);
+        // Only root can give the file to another user (nobody and its group):
+        // a rewrite that kept no owner would leave root's new file in its place.
         const bool root = ::geteuid() == 0;
-        const uid_t owner = root ? 65534 : ::geteuid(); // "nobody" where root may give it away
+        const passwd* nobody = root ? ::getpwnam("nobody") : nullptr;
+        const uid_t owner = nobody ? nobody->pw_uid : 65534;
+        const gid_t group = nobody ? nobody->pw_gid : 65534;
         if (root)
-            QVERIFY(::chown(data.constData(), owner, static_cast<gid_t>(-1)) == 0);
+            QVERIFY(::chown(data.constData(), owner, group) == 0);
         ScheduleStore store(folder());
         QVERIFY(store.open());
         QVERIFY(store.deleteRecord(2));
@@ -291,8 +296,12 @@ private Q_SLOTS:
         };
         QVERIFY(::stat(data.constData(), &info) == 0);
         QCOMPARE(static_cast<int>(info.st_mode & 07777), mode);
-        QCOMPARE(info.st_uid, owner);
         QCOMPARE(freqs(folder()), (QList<int>{7, 3}));
+        if (!root)
+            QSKIP("the owner is checked only as root: another user cannot give the file away, "
+                  "so the file's owner could only be this process's own");
+        QCOMPARE(info.st_uid, owner);
+        QCOMPARE(info.st_gid, group);
     }
 
     void linkedDataFileIsRewrittenAtItsTarget()

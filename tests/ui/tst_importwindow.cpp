@@ -177,8 +177,9 @@ private Q_SLOTS:
         ui::ImportWindow window(fixture.services, nullptr);
         window.startDownload();
         QTRY_VERIFY(!summary(&window).isNull());
-        QTest::qWait(50);
-        QVERIFY(running(&window));
+        // The stalled download does not end by itself: only "Cancel" ends it.
+        QVERIFY2(!QTest::qWaitFor([&window] { return !running(&window); }, 200),
+                 qPrintable(summary(&window)));
         QTest::mouseClick(child<QPushButton>(&window, QStringLiteral("cmdCancel")), Qt::LeftButton);
         QTRY_VERIFY(!running(&window));
         QVERIFY(summary(&window).endsWith(QStringLiteral("was cancelled")));

@@ -19,6 +19,7 @@
 #include "support/RigDaemon.h"
 #include "ui/edit/ChgRecord.h"
 #include "ui/main/Menu.h"
+#include "ui/radio/RadioFollower.h"
 #include "ui/radio/RadioTuning.h"
 #include "ui/search/FreqFind.h"
 #include "ui/search/StationFind.h"
@@ -31,6 +32,17 @@ namespace {
 // busy machine; short ones where a silent fake makes the test wait them out.
 constexpr radio::Timeouts Ample{.connectMs = 5000, .replyMs = 5000};
 constexpr radio::Timeouts Short{.connectMs = 500, .replyMs = 300};
+
+// How long a check that nothing happens watches for it: a tune of the local
+// daemon, or its answer to a poll, ends well within this.
+constexpr int QuietMs = 500;
+
+// True when `spy` has caught nothing so far and catches nothing within `ms`;
+// a signal that does come ends the wait at once.
+bool staysQuiet(QSignalSpy& spy, int ms)
+{
+    return spy.isEmpty() && !spy.wait(ms);
+}
 
 // On the air at 08:05 UTC on the test's day; 9410 kHz comes first in every list.
 Records schedules()
@@ -235,6 +247,7 @@ private Q_SLOTS:
         setRadio(false, m_daemon.endpoint());
         NEEDED(list, openList(window));
         NEEDED(line, lineOf(list, 9410));
+        Tunes tunes(list);
         doubleClick(list, line);
         NEEDED(menu, rightButtonMenu(list, line));
         NEEDED(tune, action(menu, QStringLiteral("mnuTuneRadio")));
@@ -243,7 +256,7 @@ private Q_SLOTS:
         NEEDED(radio, action(menu, QStringLiteral("mnuRadio")));
         QVERIFY(radio->isEnabled());
         menu->close();
-        QTest::qWait(200);
+        QVERIFY2(staysQuiet(tunes.spy, QuietMs), "a tune ended without a radio");
         QCOMPARE(m_daemon.frequency(), QStringLiteral("145000000"));
     }
 
@@ -333,12 +346,19 @@ private Q_SLOTS:
         setRadio(true, endpoint);
         NEEDED(list, openList(QStringLiteral("FreqFind")));
         NEEDED(line, lineOf(list, 9410));
+        Tunes tunes(list);
         doubleClick(list, line);
         if (server == u"silent") // the click came back long before the answer
             QVERIFY(m_fixture->prompt.shown.empty());
-        QTRY_COMPARE(m_fixture->prompt.shown.size(), std::size_t{1});
+        QVERIFY(tunes.ended());
+        QCOMPARE(tunes.spy.count(), 1);
+        QCOMPARE(m_fixture->prompt.shown.size(), std::size_t{1});
         QCOMPARE(m_fixture->prompt.shown.front().text, error.arg(endpoint.text()));
-        QTest::qWait(200);
+        // A second report of the same tune would come within the client's own
+        // timeouts, and with it a second message box.
+        tunes.spy.clear();
+        QVERIFY2(staysQuiet(tunes.spy, Short.connectMs + Short.replyMs),
+                 "the failed tune was reported twice");
         QCOMPARE(m_fixture->prompt.shown.size(), std::size_t{1});
     }
 
@@ -429,19 +449,25 @@ private Q_SLOTS:
         QCOMPARE(list->count(), 1);
 
         // No poll while a message box is open; the next one after it catches up.
+        auto* follower = window->findChild<ui::RadioFollower*>();
+        QVERIFY2(follower, "the window has no follower");
+        QSignalSpy polled(follower, &ui::RadioFollower::status);
         QDialog messageBox(window);
         messageBox.setModal(true);
         messageBox.show();
         QCOMPARE(m_daemon.ask("F 11700000").value(0), QStringLiteral("RPRT 0"));
-        QTest::qWait(1100);
+        QVERIFY2(staysQuiet(polled, ui::RadioFollower::PollMs + QuietMs),
+                 "the radio was polled while a message box was open");
         QCOMPARE(status->text(), QStringLiteral("The radio is on 9410.2 kHz."));
         messageBox.close();
         QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("The radio is on 11700 kHz."),
                                   2000);
 
+        polled.clear();
         follow->click();
         QCOMPARE(m_daemon.ask("F 6070000").value(0), QStringLiteral("RPRT 0"));
-        QTest::qWait(1100);
+        QVERIFY2(staysQuiet(polled, ui::RadioFollower::PollMs + QuietMs),
+                 "the radio was polled after following stopped");
         QCOMPARE(box->text(), QStringLiteral("11700"));
         QVERIFY(m_fixture->prompt.shown.empty());
     }
@@ -489,8 +515,9 @@ private Q_SLOTS:
         window->close();
         QVERIFY(!follow->isChecked());
         const qsizetype asked = fake.received.size();
-        QTest::qWait(1100);
-        QCOMPARE(fake.received.size(), asked);
+        QVERIFY2(!QTest::qWaitFor([&] { return fake.received.size() > asked; },
+                                  ui::RadioFollower::PollMs + QuietMs),
+                 "the radio was asked after the window closed");
         delete window;
     }
 };
