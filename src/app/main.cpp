@@ -73,7 +73,8 @@ int main(int argc, char* argv[])
                                 prompt,        programFolder, &radioSettings, &settings};
 
     // `--setup` opens the set-up first, to correct the offset or the folder;
-    // the main window follows it.
+    // the main window follows it. The main window shows before its start-up
+    // questions (the clock offset, the download), which stand in front of it.
     if (QCoreApplication::arguments().contains(QStringLiteral("--setup")))
         ui::frmSetUTC::open(services);
     else
