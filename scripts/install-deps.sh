@@ -11,7 +11,8 @@ for option in "$@"; do
     # The install test and the package: the desktop entry's and the metainfo's
     # validators, dpkg-shlibdeps and file (used by cpack), lintian.
     # The radio tests talk to Hamlib's rigctld with its dummy receiver.
-    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils) ;;
+    # tst_activewindow needs a window manager: openbox on a private Xvfb.
+    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils xvfb openbox) ;;
     # The fuzz targets are built with clang and its runtime.
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;

@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release -j"$(nproc)"
+# Only what it starts (the program brings its ReadMe.txt); scripts/test.sh builds the rest.
+cmake --build build-release -j"$(nproc)" --target kelvoran kelvoran-cli
 if [ -x build-release/bin/kelvoran ]; then
     exec build-release/bin/kelvoran "$@"
 else

@@ -85,7 +85,8 @@ int main(int argc, char* argv[])
                                 prompt,        programFolder, &radioSettings, &settings};
 
     // `--setup` opens the set-up first, to correct the offset or the folder;
-    // the main window follows it. While the program already runs on its
+    // the main window follows it, and its start-up questions (the clock
+    // offset, the download) stand in front of it. While the program already runs on its
     // folder, a second main window would only be refused: the running one's
     // About window has the set-up.
     if (QCoreApplication::arguments().contains(QStringLiteral("--setup"))) {

@@ -3,6 +3,10 @@
 #include <deque>
 #include <vector>
 
+#include <QApplication>
+#include <QStringList>
+#include <QWidget>
+
 #include "ui/common/PromptService.h"
 
 namespace testing {
@@ -18,12 +22,20 @@ public:
         QString text;
         Icon icon;
         Buttons buttons;
+        QString over;         // the object name of the window the box belongs to
+        QStringList onScreen; // the object names of the windows shown meanwhile
     };
 
-    Answer show(QWidget*, const QString& title, const QString& text, Icon icon,
+    Answer show(QWidget* parent, const QString& title, const QString& text, Icon icon,
                 Buttons buttons) override
     {
-        shown.push_back({title, text, icon, buttons});
+        QStringList windows;
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                windows.append(window->objectName());
+        }
+        shown.push_back({title, text, icon, buttons,
+                         parent ? parent->window()->objectName() : QString(), windows});
         if (answers.empty())
             return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
         const Answer answer = answers.front();

@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -184,6 +186,73 @@ private Q_SLOTS:
         QTRY_VERIFY(!running(&window));
         QVERIFY(summary(&window).endsWith(QStringLiteral("was cancelled")));
         QVERIFY(fixture.prompt.shown.empty());
+        QCOMPARE(fixture.store.recordCount(), 0);
+    }
+
+    // The bar tells the truth after a run that brought nothing: empty, and
+    // the reason in the summary.
+    void progressIsEmptyAfterARunThatFailed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason"); // what the summary ends with
+        QTest::newRow("downloaded file that is no schedule") << "no schedule"
+                                                             << "it is no EiBi schedule file";
+        QTest::newRow("cancelled half way") << "cancel"
+                                            << "was cancelled";
+    }
+    void progressIsEmptyAfterARunThatFailed()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        ImportFixture fixture;
+        if (how == u"cancel")
+            fixture.server.serve("/dx/sked-b25.csv", {200, readBytes(ExcerptPath), {}, true});
+        else
+            fixture.server.serve("/dx/sked-b25.csv", {200, "<html><h1>Welcome</h1></html>\n"});
+        QVERIFY(fixture.store.open());
+        QPointer<ui::ImportWindow> window = new ui::ImportWindow(fixture.services, nullptr);
+        window->show();
+        auto* progress = child<QProgressBar>(window, QStringLiteral("Progress"));
+        window->startDownload();
+        if (how == u"cancel") {
+            QTRY_VERIFY(progress->value() > 0); // half the file came
+            QTest::mouseClick(child<QPushButton>(window, QStringLiteral("cmdCancel")),
+                              Qt::LeftButton);
+        }
+        QTRY_VERIFY(!running(window));
+
+        QCOMPARE(progress->minimum(), 0);
+        QCOMPARE(progress->maximum(), 100);
+        QCOMPARE(progress->value(), 0);
+        QVERIFY2(summary(window).contains(reason), qPrintable(summary(window)));
+        QCOMPARE(fixture.store.recordCount(), 0);
+    }
+
+    // Esc stops a running download, as "Cancel" does; then it closes the
+    // window, as "Close" does, and the opener comes back.
+    void escapeCancelsThenCloses()
+    {
+        ImportFixture fixture;
+        fixture.server.serve("/dx/sked-b25.csv", {200, readBytes(ExcerptPath), {}, true});
+        QVERIFY(fixture.store.open());
+        QWidget opener;
+        opener.setEnabled(false);
+        QPointer<ui::ImportWindow> window = new ui::ImportWindow(fixture.services, &opener);
+        window->show();
+        window->startDownload();
+        QVERIFY(running(window));
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!running(window));
+        QVERIFY(shownWindow(QStringLiteral("ImportWindow")));
+        QVERIFY(summary(window).endsWith(QStringLiteral("was cancelled")));
+        QVERIFY(!opener.isEnabled());
+        QVERIFY(fixture.prompt.shown.empty());
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!shownWindow(QStringLiteral("ImportWindow")));
+        QVERIFY(!window);
+        QVERIFY(opener.isEnabled());
         QCOMPARE(fixture.store.recordCount(), 0);
     }
 

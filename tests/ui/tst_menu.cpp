@@ -453,6 +453,35 @@ private Q_SLOTS:
         QVERIFY(frequencies(menu)->item(0)->text().contains(QStringLiteral("7105")));
     }
 
+    // A right-click chooses no station: the highlight, the frequencies and
+    // the programme stay those of the station shown.
+    void rightClickLeavesTheStationShown()
+    {
+        AppFixture fixture({onAir(QStringLiteral("Radio Alpha"), QStringLiteral("08:00"),
+                                  QStringLiteral("12:00"), 0, 6055, QStringLiteral("Alpha news")),
+                            onAir(QStringLiteral("Radio Beta"), QStringLiteral("08:00"),
+                                  QStringLiteral("12:00"), 0, 7105, QStringLiteral("Beta news"))},
+                           QStringLiteral("0"), QTime(10, 0));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QListWidget* list = stations(menu);
+        auto* prog = child<QLabel>(menu, QStringLiteral("Prog"));
+        const QPoint beta = list->visualItemRect(list->item(1)).center();
+
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, beta);
+        QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, beta);
+
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+        QCOMPARE(prog->text().trimmed(), QStringLiteral("Alpha news"));
+        QVERIFY(frequencies(menu)->item(0)->text().contains(QStringLiteral("6055")));
+
+        // The left button still chooses.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, beta);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(1)});
+        QCOMPARE(prog->text().trimmed(), QStringLiteral("Beta news"));
+    }
+
     void unloadClosesTheDataFileAndTheOtherWindows()
     {
         AppFixture fixture({}, QStringLiteral("0"));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -189,6 +190,32 @@ private:
         return found->count() > 0 ? found : nullptr;
     }
 
+    // The "Radio" window, opened from the right-button menu of the list of
+    // `which`; null when it did not open.
+    QWidget* openRadioWindow(const QString& which)
+    {
+        QListWidget* list = openList(which);
+        QMenu* menu = list ? rightButtonMenu(list, list->item(0)) : nullptr;
+        QAction* radio = menu ? action(menu, QStringLiteral("mnuRadio")) : nullptr;
+        if (!radio)
+            return nullptr;
+        radio->trigger();
+        menu->close();
+        return shownWindow(QStringLiteral("Radio"));
+    }
+
+    // Closes the "Radio" window `how`: "Close", "Esc" or "close box" (the
+    // title bar's button and Alt+F4 alike).
+    static void closeRadioWindow(QWidget* window, const QString& how)
+    {
+        if (how == u"Close")
+            QTest::mouseClick(child<QPushButton>(window, QStringLiteral("Close")), Qt::LeftButton);
+        else if (how == u"Esc")
+            QTest::keyClick(child<QLineEdit>(window, QStringLiteral("Host")), Qt::Key_Escape);
+        else
+            window->close();
+    }
+
 private Q_SLOTS:
     // The real daemon for the cases that need it; the others use a fake one
     // or none.
@@ -291,6 +318,39 @@ private Q_SLOTS:
         QVERIFY(tunes.ended());
         QCOMPARE(m_daemon.frequency(), QString::number(khz * 1000));
         QCOMPARE(m_daemon.mode(), QStringLiteral("FM")); // "Set AM mode when tuning" unticked
+    }
+
+    // A right-click leaves the highlight where it was, in every list with a
+    // right-button menu; the schedule list's pop-up acts on the line under
+    // the pointer (its current line) and leaves the selection too.
+    void rightClickKeepsTheHighlight_data()
+    {
+        lists_data();
+        QTest::newRow("schedule list") << "ChgRecord";
+    }
+    void rightClickKeepsTheHighlight()
+    {
+        QFETCH(QString, window);
+        setRadio(true, m_daemon.endpoint());
+        NEEDED(list, openList(window));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centreOf(list, list->item(0)));
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+        // Another line where there is one, else the empty room below the last.
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        const QPoint other = list->count() > 1 ? centreOf(list, list->item(1))
+                                               : QPoint(last.center().x(), last.bottom() + 4);
+        QVERIFY(list->viewport()->rect().contains(other));
+
+        QTest::mousePress(list->viewport(), Qt::RightButton, {}, other);
+        QTest::mouseMove(list->viewport(), other + QPoint(0, 2));
+        QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, other);
+        for (QMenu* menu : list->window()->findChildren<QMenu*>())
+            menu->close();
+
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+        if (window != u"ChgRecord")
+            QCOMPARE(list->currentRow(), 0);
+        QVERIFY(m_fixture->prompt.shown.empty());
     }
 
     // The schedule list's pop-up: "&Tune" last, after a separator.
@@ -414,8 +474,109 @@ private Q_SLOTS:
         QCOMPARE(m_daemon.mode(), QStringLiteral("FM"));
     }
 
-    // Following: a frequency set from outside lists its schedules; 145 MHz
-    // empties the list and leaves the box alone; unticking stops it.
+    void waysOfClosing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close") << "Close";
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("close box") << "close box";
+    }
+
+    // Every way of closing the "Radio" window keeps what was typed, as "Close" does.
+    void radioWindowKeepsWhatWasTyped_data() { waysOfClosing_data(); }
+    void radioWindowKeepsWhatWasTyped()
+    {
+        QFETCH(QString, how);
+        setRadio(false, m_daemon.endpoint());
+        NEEDED(window, openRadioWindow(QStringLiteral("FreqFind")));
+        child<QCheckBox>(window, QStringLiteral("UseRadio"))->setChecked(true);
+        child<QLineEdit>(window, QStringLiteral("Host"))->setText(QStringLiteral("127.0.0.2"));
+        child<QLineEdit>(window, QStringLiteral("Port"))->setText(QStringLiteral("4533"));
+        child<QCheckBox>(window, QStringLiteral("SetMode"))->setChecked(false);
+
+        closeRadioWindow(window, how);
+
+        QVERIFY(!shownWindow(QStringLiteral("Radio")));
+        const radio::RadioConfig saved =
+            radio::QSettingsRadioSettings(m_fixture->settingsFile).read();
+        QVERIFY(saved.enabled);
+        QCOMPARE(saved.endpoint.text(), QStringLiteral("127.0.0.2:4533"));
+        QVERIFY(!saved.setMode);
+        QVERIFY(m_fixture->prompt.shown.empty());
+    }
+
+    // A port that "Close" refuses keeps the window open with the reason,
+    // however it is closed, and stores nothing.
+    void refusedPortKeepsTheRadioWindowOpen_data() { waysOfClosing_data(); }
+    void refusedPortKeepsTheRadioWindowOpen()
+    {
+        QFETCH(QString, how);
+        setRadio(false, m_daemon.endpoint());
+        NEEDED(opened, openRadioWindow(QStringLiteral("FreqFind")));
+        const QPointer<QWidget> window = opened;
+        child<QCheckBox>(window, QStringLiteral("UseRadio"))->setChecked(true);
+        child<QLineEdit>(window, QStringLiteral("Port"))->setText(QStringLiteral("0"));
+
+        closeRadioWindow(window, how);
+
+        QVERIFY(shownWindow(QStringLiteral("Radio")));
+        QVERIFY2(window, "the window closed");
+        QCOMPARE(child<QLabel>(window, QStringLiteral("TestResult"))->text(),
+                 QStringLiteral("The port is a number from 1 to 65535."));
+        QVERIFY(!radio::QSettingsRadioSettings(m_fixture->settingsFile).read().enabled);
+
+        // Mended, it closes and stores.
+        child<QLineEdit>(window, QStringLiteral("Port"))->setText(QStringLiteral("4533"));
+        closeRadioWindow(window, how);
+        QVERIFY(!shownWindow(QStringLiteral("Radio")));
+        QVERIFY(radio::QSettingsRadioSettings(m_fixture->settingsFile).read().enabled);
+    }
+
+    // The main window closing the program takes its "Radio" window with it:
+    // nothing is stored and nothing is said, a refused port included.
+    void radioWindowGoesUnsavedWithTheProgram_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("port accepted") << "4533";
+        QTest::newRow("port refused") << "0";
+    }
+    void radioWindowGoesUnsavedWithTheProgram()
+    {
+        QFETCH(QString, port);
+        setRadio(false, m_daemon.endpoint());
+        NEEDED(window, openRadioWindow(QStringLiteral("Menu")));
+        QPointer<QWidget> radioWindow = window;
+        child<QCheckBox>(window, QStringLiteral("UseRadio"))->setChecked(true);
+        child<QLineEdit>(window, QStringLiteral("Port"))->setText(port);
+
+        shownWindow(QStringLiteral("Menu"))->close();
+
+        QVERIFY(!shownWindow(QStringLiteral("Menu")));
+        QVERIFY(!radioWindow);
+        const radio::RadioConfig saved =
+            radio::QSettingsRadioSettings(m_fixture->settingsFile).read();
+        QVERIFY(!saved.enabled);
+        QCOMPARE(saved.endpoint.text(), m_daemon.endpoint().text());
+        QVERIFY(m_fixture->prompt.shown.empty());
+    }
+
+    // Following without a radio says where to set one up.
+    void followWithoutARadioSaysWhereToSetItUp()
+    {
+        setRadio(false, m_daemon.endpoint());
+        QVERIFY(m_fixture->store.open());
+        auto* window = new ui::FreqFind(m_fixture->services);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        child<QCheckBox>(window, QStringLiteral("FollowRadio"))->click();
+        QCOMPARE(
+            child<QLabel>(window, QStringLiteral("RadioStatus"))->text(),
+            QStringLiteral("No radio is set up: right-click a frequency line and choose Radio..."));
+    }
+
+    // Following: a frequency set from outside lists its schedules; 145 MHz,
+    // above every schedule, empties the box and the list and says so;
+    // unticking stops it.
     void followTheRadio()
     {
         SKIP_WITHOUT_RIGCTLD("following Hamlib's dummy receiver");
@@ -434,9 +595,13 @@ private Q_SLOTS:
         QCOMPARE(list->count(), 1);
 
         follow->click();
-        QTRY_COMPARE(status->text(), QStringLiteral("The radio is on 145000 kHz."));
+        QTRY_COMPARE(status->text(),
+                     QStringLiteral("The radio is on 145000 kHz, above 32767 kHz."));
         QCOMPARE(list->count(), 0);
-        QCOMPARE(box->text(), QStringLiteral("11700"));
+        QCOMPARE(box->text(), QString());
+        // The next poll says the same.
+        QTest::qWait(1100);
+        QCOMPARE(status->text(), QStringLiteral("The radio is on 145000 kHz, above 32767 kHz."));
 
         QCOMPARE(m_daemon.ask("F 9410200").value(0), QStringLiteral("RPRT 0"));
         QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("9410"), 2000);

@@ -83,6 +83,14 @@ private:
         return qobject_cast<ui::frmSetUTC*>(shownWindow(QStringLiteral("frmSetUTC")));
     }
 
+    // Sets the computer's clock to the zone of `offset` hours to add to the
+    // local time (one hour ahead of UTC for -1): the set-up's answer then
+    // stands, and the main window asks nothing about the clock.
+    static void clockAgreesWith(AppFixture& fixture, const QString& offset)
+    {
+        fixture.clock.setUtcOffsetSeconds(-fixture.regional.readInt16(offset).value_or(0) * 3600);
+    }
+
     // Types the offset and the folder, then presses Enter in the folder box.
     static void answer(ui::frmSetUTC* setUp, const QString& offset, const QString& folder)
     {
@@ -132,6 +140,7 @@ private Q_SLOTS:
         ui::frmSetUTC* setUp = openSetUp(fixture);
         QVERIFY(setUp);
         // A trailing separator goes; Enter runs OK.
+        clockAgreesWith(fixture, QStringLiteral("-3"));
         answer(setUp, QStringLiteral("-3"), fixture.installPath() + QDir::separator());
 
         QVERIFY(fixture.prompt.shown.empty());
@@ -218,6 +227,7 @@ private Q_SLOTS:
         QVERIFY(installed.exists(QStringLiteral("ReadMe.txt")));
 
         // OK again with a number: the existing folder is accepted.
+        clockAgreesWith(fixture, QStringLiteral("1"));
         answer(setUp, QStringLiteral("1"), fixture.installPath());
         QCOMPARE(fixture.prompt.shown.size(), 1u);
         QCOMPARE(storedSetting(fixture.settingsFile), QStringLiteral("1"));
@@ -456,6 +466,7 @@ private Q_SLOTS:
         ui::frmSetUTC* setUp = openSetUp(fixture);
         QVERIFY(setUp);
         QPointer<ui::frmSetUTC> first = setUp;
+        clockAgreesWith(fixture, offset);
 
         answer(setUp, offset, fixture.installPath());
 
@@ -530,6 +541,83 @@ private Q_SLOTS:
         QCOMPARE(storedSetting(fixture.settingsFile), offset);
         QCOMPARE(menu->utcOffset(), offset.toInt());
         QCOMPARE(child<QLineEdit>(menu, QStringLiteral("Heure"))->text(), time);
+    }
+
+    // The start-up's questions come once the main window is on screen, each
+    // over the main window and no other window.
+    void questionsComeOverTheShownMainWindow()
+    {
+        AppFixture fixture({}, u"0"_qs);
+        fixture.clock.setUtcOffsetSeconds(3600);
+        fixture.askAboutSchedules();
+        fixture.prompt.answers = {ui::PromptService::Answer::No, ui::PromptService::Answer::No};
+
+        QVERIFY(ui::Menu::load(fixture.services));
+
+        const auto& shown = fixture.prompt.shown;
+        QCOMPARE(shown.size(), 2u);
+        QVERIFY(shown[0].text.startsWith(u"Your computer's clock is now 1 hour ahead of UTC"));
+        QVERIFY(shown[1].text.startsWith(u"No schedule in the data file is valid today."));
+        for (const RecordingPrompt::Shown& box : shown) {
+            QCOMPARE(box.over, u"Menu"_qs);
+            QCOMPARE(box.onScreen, QStringList{u"Menu"_qs});
+        }
+    }
+
+    // The set-up in Paris in winter (the computer one hour ahead of UTC): an
+    // offset of the wrong sign is questioned as soon as the main window
+    // opens, over it alone; the right one is taken as the computer's answer.
+    void offsetOtherThanTheComputersIsQuestionedAtOnce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("question"); // empty: not asked
+        QTest::newRow("1 typed for -1")
+            << u"1"_qs
+            << u"Your computer's clock is now 1 hour ahead of UTC; the stored offset is 1. Use "
+               "the computer's offset (-1)?"_qs;
+        QTest::newRow("0 typed for -1")
+            << u"0"_qs
+            << u"Your computer's clock is now 1 hour ahead of UTC; the stored offset is 0. Use "
+               "the computer's offset (-1)?"_qs;
+        QTest::newRow("-1 typed") << u"-1"_qs << QString();
+        QTest::newRow("-1 typed with blanks") << u" -1"_qs << QString();
+    }
+    void offsetOtherThanTheComputersIsQuestionedAtOnce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, question);
+        AppFixture fixture; // no schedule: the download offer follows
+        fixture.clock.setUtcOffsetSeconds(3600);
+        fixture.askAboutSchedules();
+        QTemporaryDir install;
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+        using Answer = ui::PromptService::Answer;
+        if (!question.isEmpty())
+            fixture.prompt.answers.push_back(Answer::Yes);
+        fixture.prompt.answers.push_back(Answer::No); // to the offer
+
+        answer(setUp, typed, install.filePath(u"Kelvoran"_qs));
+
+        const auto& shown = fixture.prompt.shown;
+        QCOMPARE(shown.size(), question.isEmpty() ? 1u : 2u);
+        if (!question.isEmpty())
+            QCOMPARE(shown[0].text, question);
+        QVERIFY(shown.back().text.startsWith(u"No schedule in the data file is valid today."));
+        for (const RecordingPrompt::Shown& box : shown) {
+            QCOMPARE(box.over, u"Menu"_qs);
+            QCOMPARE(box.onScreen, QStringList{u"Menu"_qs});
+        }
+        auto* menu = qobject_cast<ui::Menu*>(shownWindow(u"Menu"_qs));
+        QVERIFY(menu);
+        QVERIFY(!shownWindow(u"frmSetUTC"_qs));
+        QCOMPARE(menu->utcOffset(), -1);
+        QCOMPARE(child<QLineEdit>(menu, u"Heure"_qs)->text(), u"07:05"_qs);
+
+        // Answered either way: the next start asks nothing about the clock.
+        menu->close();
+        QVERIFY(ui::Menu::load(fixture.services));
+        QCOMPARE(shown.size(), question.isEmpty() ? 1u : 2u);
     }
 
     // "No" is asked once for each offset of the computer's clock.

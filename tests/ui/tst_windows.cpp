@@ -13,13 +13,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "AppFixture.h"
+#include "ui/common/PromptService.h"
 #include "ui/main/Menu.h"
 #include "radio/RadioSettings.h"
 #include "ui/radio/RadioWindow.h"
@@ -134,6 +137,7 @@ void walk(QAccessibleInterface* node, QStringList& faults, std::set<QString>& la
 } // namespace
 
 Q_DECLARE_METATYPE(WindowCase)
+Q_DECLARE_METATYPE(ui::PromptService::Buttons)
 
 class TestWindows : public QObject
 {
@@ -379,6 +383,48 @@ private Q_SLOTS:
         QVERIFY(!shown->frameGeometry().intersects(menu->frameGeometry()));
         QVERIFY(shown->frameGeometry().left() > menu->frameGeometry().right());
         QVERIFY(Monitor.contains(shown->frameGeometry()));
+    }
+
+    // Every message box shows its text as it stands, whatever it holds: the
+    // first line of a file that is no schedule, a server's error page.
+    void messageBoxesShowTheirTextAsItStands_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<ui::PromptService::Buttons>("buttons");
+        QTest::newRow("a web page, OK")
+            << u"Not an EiBi schedule file: <html><h1>Welcome</h1><p>to our server</p></html>"_qs
+            << ui::PromptService::Buttons::Ok;
+        QTest::newRow("a heading alone, Yes/No")
+            << u"<h1>Welcome</h1>"_qs << ui::PromptService::Buttons::YesNo;
+        QTest::newRow("markup and an entity, OK/Cancel")
+            << u"<b>bold</b> &amp; <a href=\"http://127.0.0.1/\">link</a>"_qs
+            << ui::PromptService::Buttons::OkCancel;
+    }
+    void messageBoxesShowTheirTextAsItStands()
+    {
+        QFETCH(QString, text);
+        QFETCH(ui::PromptService::Buttons, buttons);
+        ui::MessageBoxPrompt prompt;
+        Qt::TextFormat format = Qt::AutoText;
+        QString shownText;
+        // Reads the box once it is up, then answers it with Esc.
+        QTimer reader;
+        reader.setInterval(10);
+        connect(&reader, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            reader.stop();
+            if (auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_qs)) {
+                format = label->textFormat();
+                shownText = label->text();
+            }
+            box->reject();
+        });
+        reader.start();
+        prompt.show(nullptr, QString(), text, ui::PromptService::Icon::Warning, buttons);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shownText, text);
     }
 
     void theEditingChainOpensOffsetFromItsOpener()

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 namespace ui {
@@ -82,6 +83,41 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+// Swallows the right button's presses, releases and drags on a list's viewport.
+class RightClickKeeper final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton)
+                return true;
+            break;
+        case QEvent::MouseMove:
+            if (static_cast<const QMouseEvent*>(event)->buttons() & Qt::RightButton)
+                return true;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void keepHighlightOnRightClick(QAbstractItemView* list)
+{
+    list->viewport()->installEventFilter(new RightClickKeeper(list));
+}
 
 void hideTrailingBlanks(QAbstractItemView* list)
 {

@@ -29,4 +29,9 @@ QString unequalAdvances(const QFont& font);
 // keep their text.
 void hideTrailingBlanks(QAbstractItemView* list);
 
+// A right-click on the list leaves its highlighted and current line where they
+// were, so that what the window shows beside the list stays the highlighted
+// line's; the right-button menu, where the list has one, still opens.
+void keepHighlightOnRightClick(QAbstractItemView* list);
+
 } // namespace ui

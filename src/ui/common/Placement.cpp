@@ -78,4 +78,11 @@ void placeOffset(QWidget* window, const QWidget* opener)
                           screenRoom(opener)));
 }
 
+void showInFront(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace ui

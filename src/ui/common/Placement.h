@@ -16,4 +16,9 @@ void placeBeside(QWidget* window, const QWidget* anchor, const QRect& keepClear)
 // the opener's screen, so that both title bars show.
 void placeOffset(QWidget* window, const QWidget* opener);
 
+// Shows `window` raised above the others and makes it the active window, so
+// that it has the keyboard focus: a window opened by one that disables itself
+// meanwhile, or one brought forward again.
+void showInFront(QWidget* window);
+
 } // namespace ui

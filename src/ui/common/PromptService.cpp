@@ -9,6 +9,9 @@ PromptService::Answer MessageBoxPrompt::show(QWidget* parent, const QString& tit
 {
     QMessageBox box(parent);
     box.setWindowTitle(title.isEmpty() ? QStringLiteral("Kelvoran") : title);
+    // Whatever the text holds (a file's first line, a server's reply), it is
+    // shown as it stands, never read as rich text.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case Icon::None:

@@ -38,7 +38,7 @@ public:
                         Buttons buttons = Buttons::Ok) = 0;
 };
 
-// The real one: a QMessageBox.
+// The real one: a QMessageBox showing its text as plain text.
 class MessageBoxPrompt final : public PromptService
 {
 public:

@@ -48,6 +48,9 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     ListRecord->setFont(fixedPitchFont());
     hideTrailingBlanks(ListRecord);
     ListRecord->setMinimumSize(760, 300);
+    // The right button's release and drags change no selection either; its
+    // press (this window's filter, which runs first) opens the pop-up menu.
+    keepHighlightOnRightClick(ListRecord);
     ListRecord->viewport()->installEventFilter(this);
 
     const auto button = [this](const char* name, const char* text) {
@@ -265,7 +268,7 @@ void ChgRecord::openModifier()
     markEditedLine(current);
     connect(window, &QDialog::finished, this, &ChgRecord::unmarkEditedLine);
     placeOffset(window, this);
-    window->show();
+    showInFront(window);
 }
 
 void ChgRecord::markEditedLine(QListWidgetItem* line)
@@ -294,7 +297,7 @@ void ChgRecord::openAddRecord()
     auto* window = new AddRecord(m_services, this);
     m_addRecord = window;
     placeOffset(window, this);
-    window->show();
+    showInFront(window);
 }
 
 void ChgRecord::openImport()
@@ -303,7 +306,7 @@ void ChgRecord::openImport()
     auto* window = new ImportWindow(m_services, this);
     connect(window, &ImportWindow::imported, this, &ChgRecord::ReloadStations);
     m_import = window;
-    window->show();
+    showInFront(window);
 }
 
 bool ChgRecord::eventFilter(QObject* watched, QEvent* event)

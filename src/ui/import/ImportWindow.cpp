@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -25,7 +26,7 @@ namespace ui {
 
 ImportWindow::ImportWindow(const Services& services, QWidget* opener, QWidget* parent)
     : EditWindow(QStringLiteral("ImportWindow"), QStringLiteral("Import schedules"), opener,
-                 Escape::Ignored, parent),
+                 Escape::Closes, parent),
       m_services(services), m_season(eibi::Season::of(services.clock.today()))
 {
     const QUrl address = eibi::scheduleAddress(eibi::sourceSetting(m_services.settings), m_season);
@@ -149,8 +150,23 @@ void ImportWindow::setRunning(bool running)
         Summary->clear();
         Progress->setRange(0, 0);
     } else {
+        // Empty until a finished import fills it.
         Progress->setRange(0, 100);
+        Progress->setValue(0);
     }
+}
+
+void ImportWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc stops a running download as "Cancel" does; otherwise it closes the
+    // window as "Close" does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        m_download.isRunning()) {
+        event->accept();
+        Cancel_Click();
+        return;
+    }
+    EditWindow::keyPressEvent(event);
 }
 
 void ImportWindow::report(const QString& failure)

@@ -18,6 +18,7 @@ namespace ui {
 // chosen, imported into the data file; then, when asked, the schedules that
 // ended before today removed. The opener is disabled by whoever opens it and
 // enabled again when this window unloads; it signals `imported()` after each import.
+// Esc cancels a running download, and otherwise closes the window.
 class ImportWindow : public EditWindow
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
 
     void Start_Click();
     void Cancel_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 Q_SIGNALS:
     // An import ended, well or not: what the windows show may have changed.

@@ -91,6 +91,8 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     ListeRadios->setSelectionMode(QAbstractItemView::SingleSelection);
     labelBox(Label3, ListeRadios);
     hideTrailingBlanks(ListeRadios);
+    // Only a left click (or a key) chooses the station whose frequencies show.
+    keepHighlightOnRightClick(ListeRadios);
 
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("&Zone, frequency and time"), this);
     FreqBox = new QListWidget(this);
@@ -188,6 +190,14 @@ Menu::~Menu() = default;
 
 QPointer<Menu> Menu::load(const ui::Services& services)
 {
+    QPointer<Menu> menu = create(services);
+    if (menu)
+        menu->askStartUpQuestions();
+    return menu;
+}
+
+QPointer<Menu> Menu::create(const ui::Services& services)
+{
     QPointer<Menu> menu = new Menu(services);
     if (!menu->Form_Load())
         return nullptr;
@@ -217,12 +227,20 @@ bool Menu::Form_Load()
     }
     if (!offset)
         return showSetUp();
-    m_utcOffset = askAboutClock(*offset);
+    m_utcOffset = *offset;
 
     Langue->setCurrentIndex(0);
     startTime();
-    offerDownload();
     return true;
+}
+
+void Menu::askStartUpQuestions()
+{
+    if (const qint16 offset = askAboutClock(m_utcOffset); offset != m_utcOffset) {
+        m_utcOffset = offset;
+        startTime();
+    }
+    offerDownload();
 }
 
 void Menu::startTime()
@@ -236,7 +254,7 @@ void Menu::applyUtcOffset()
 {
     if (const std::optional<qint16> offset =
             store::storedUtcOffset(m_services.utcSetting, m_services.regional)) {
-        m_utcOffset = *offset;
+        m_utcOffset = askAboutClock(*offset);
         startTime();
     }
 }
@@ -318,7 +336,7 @@ void Menu::openImport(const std::function<void(ImportWindow&)>& prepare)
     auto* window = new ImportWindow(m_services, this);
     connect(window, &ImportWindow::imported, this, &Menu::Verifier_Click);
     m_import = window;
-    window->show();
+    showInFront(window);
     prepare(*window);
 }
 
@@ -464,9 +482,7 @@ Window* Menu::showWindow(QPointer<Window>& slot, Placement placement, Make make)
             placeBeside(slot, this, buttons);
         }
     }
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
+    showInFront(slot);
     return slot;
 }
 

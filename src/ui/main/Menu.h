@@ -35,21 +35,31 @@ public:
     explicit Menu(const ui::Services& services, QWidget* parent = nullptr);
     ~Menu() override;
 
-    // Makes the main window and runs its start-up. Gives the shown window, or
-    // null when it unloaded itself (data file not opened, or no offset stored:
-    // then the set-up window is open instead).
+    // Makes the main window, runs its start-up and shows it, then asks the
+    // start-up questions in front of it. Gives the shown window, or null when
+    // it unloaded itself (data file not opened, or no offset stored: then the
+    // set-up window is open instead).
     static QPointer<Menu> load(const ui::Services& services);
+    // The same without the questions: whoever opens it asks them with
+    // askStartUpQuestions() once its own window is out of the way.
+    static QPointer<Menu> create(const ui::Services& services);
 
     // The start-up: reads the offset, finds the data folder, takes the
     // writer lock, opens the data file, writes the UTC time into the time box
     // and runs the on-air filter. False when the window unloaded itself instead.
     bool Form_Load();
 
+    // The questions of a start-up, asked over the shown window: whether to
+    // take the computer's clock offset, then (no schedule valid today) whether
+    // to download the current season.
+    void askStartUpQuestions();
+
     // The UTC offset read at start-up.
     qint16 utcOffset() const { return m_utcOffset; }
 
     // Takes the offset stored since the start (by the set-up): the time box
-    // from it, then the on-air filter. The data file stays open.
+    // from it, then the on-air filter; the clock question when the set-up left
+    // the computer's offset unanswered. The data file stays open.
     void applyUtcOffset();
 
     // The start-up question when the computer's clock, `computerOffset` hours

@@ -45,7 +45,8 @@ void RadioFollower::poll()
     const radio::RadioConfig config =
         m_services.radio ? m_services.radio->read() : radio::RadioConfig();
     if (!config.enabled) {
-        Q_EMIT status(QStringLiteral("No radio is set up: see Radio..."));
+        Q_EMIT status(
+            QStringLiteral("No radio is set up: right-click a frequency line and choose Radio..."));
         return;
     }
     radioClient(m_client, config.endpoint, m_services.radio->timeouts(), this,
@@ -63,7 +64,11 @@ void RadioFollower::onReply(const radio::RigReply& reply)
         Q_EMIT status(reply.error);
         return;
     }
-    Q_EMIT status(QStringLiteral("The radio is on %1.").arg(radio::khzText(reply.hz)));
+    Q_EMIT status(khzOf(reply.hz) > HighestKhz
+                      ? QStringLiteral("The radio is on %1, above %2 kHz.")
+                            .arg(radio::khzText(reply.hz))
+                            .arg(HighestKhz)
+                      : QStringLiteral("The radio is on %1.").arg(radio::khzText(reply.hz)));
     if (m_lastHz != reply.hz) {
         m_lastHz = reply.hz;
         Q_EMIT moved(reply.hz);

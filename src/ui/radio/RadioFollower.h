@@ -26,6 +26,11 @@ class RadioFollower : public QObject
 
 public:
     static constexpr int PollMs = 1000;
+    // The highest frequency a schedule holds; the status says when the radio
+    // is above it.
+    static constexpr qint64 HighestKhz = 32767;
+    // `hz` in whole kHz, halves rounded up.
+    static constexpr qint64 khzOf(qint64 hz) { return (hz + 500) / 1000; }
 
     RadioFollower(const Services& services, QObject* parent);
 

@@ -4,6 +4,8 @@
 #include <QMenu>
 
 #include "radio/RadioSettings.h"
+#include "ui/common/ListHelpers.h"
+#include "ui/common/Placement.h"
 #include "ui/common/PromptService.h"
 #include "ui/radio/RadioWindow.h"
 
@@ -34,6 +36,8 @@ std::optional<int> RadioTuning::frequencyOf(const QListWidgetItem* item)
 void RadioTuning::attach(QListWidget* list)
 {
     list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The menu acts on the line under the pointer; the highlight stays.
+    keepHighlightOnRightClick(list);
     connect(list, &QWidget::customContextMenuRequested, this,
             [this, list](const QPoint& at) { showMenu(list, at); });
     connect(list, &QListWidget::itemDoubleClicked, this, &RadioTuning::tuneTo);
@@ -100,9 +104,7 @@ void RadioTuning::openRadioWindow()
         // A child of the list's window, so that it goes with it.
         m_radioWindow = new RadioWindow(m_services, m_window);
     }
-    m_radioWindow->show();
-    m_radioWindow->raise();
-    m_radioWindow->activateWindow();
+    showInFront(m_radioWindow);
 }
 
 } // namespace ui

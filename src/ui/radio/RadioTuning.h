@@ -36,7 +36,8 @@ public:
     // The frequency of `item`; nullopt without an item or a tunable frequency.
     static std::optional<int> frequencyOf(const QListWidgetItem* item);
 
-    // The right-button menu and the double-click for `list`.
+    // The right-button menu and the double-click for `list`; a right-click
+    // leaves the list's highlight where it was.
     void attach(QListWidget* list);
 
     // True when "Use a radio through rigctld" is ticked.

@@ -1,8 +1,10 @@
 #include "RadioWindow.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,9 +110,33 @@ void RadioWindow::showTestResult(const radio::RigReply& reply)
 
 void RadioWindow::Close_Click()
 {
+    close();
+}
+
+void RadioWindow::closeEvent(QCloseEvent* event)
+{
+    if (!save()) {
+        event->ignore();
+        return;
+    }
+    ProgramWindow::closeEvent(event);
+}
+
+void RadioWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    ProgramWindow::keyPressEvent(event);
+}
+
+bool RadioWindow::save()
+{
     const std::optional<quint16> port = portValue();
     if (!port)
-        return;
+        return false;
     const QString host = Host->text().trimmed();
     const radio::RadioConfig config{
         .enabled = UseRadio->isChecked(),
@@ -120,9 +146,9 @@ void RadioWindow::Close_Click()
         m_services.prompt.show(this, QString(),
                                QStringLiteral("The radio settings cannot be saved."),
                                PromptService::Icon::Critical);
-        return;
+        return false;
     }
-    close();
+    return true;
 }
 
 } // namespace ui

@@ -127,8 +127,10 @@ void FreqFind::FollowRadio_Click()
 
 void FreqFind::radioMoved(qint64 hz)
 {
-    const qint64 khz = (hz + 500) / 1000;
-    if (khz > 32767) {
+    const qint64 khz = RadioFollower::khzOf(hz);
+    // Above every schedule (the status line says so): nothing to search for.
+    if (khz > RadioFollower::HighestKhz) {
+        FreqBox->clear();
         StationBox->clear();
         return;
     }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -182,19 +183,29 @@ void frmSetUTC::cmdOK_Click()
         return;
     }
 
-    // The user has chosen for the computer's offset of now: the start-up
-    // does not ask about it.
+    // The computer's offset of now counts as answered only when the stored
+    // offset is that one; a different one ("1" typed for "-1") leaves it
+    // unanswered, and the main window asks its clock question at once.
     const std::optional<int> computer =
         store::UtcSetting::offsetForClock(m_services.clock.utcOffsetSeconds());
-    if (m_services.settings && computer)
-        m_services.settings->setValue(store::UtcSetting::AskedFor, QString::number(*computer));
+    if (m_services.settings) {
+        const bool agrees = computer && m_services.regional.readInt16(txtUTC->text()) == *computer;
+        m_services.settings->setValue(store::UtcSetting::AskedFor,
+                                      agrees ? QString::number(*computer) : QString());
+    }
 
-    // 6. The main window takes over, or the open one takes the new offset.
-    if (Menu* menu = openMenu())
+    // 6. The main window takes over, or the open one takes the new offset;
+    // this window goes first, so that the main window's questions stand in
+    // front of the main window alone.
+    if (QPointer<Menu> menu = openMenu()) {
+        close();
         menu->applyUtcOffset();
-    else
-        Menu::load(m_services);
-    close();
+    } else {
+        menu = Menu::create(m_services);
+        close();
+        if (menu)
+            menu->askStartUpQuestions();
+    }
 }
 
 bool frmSetUTC::CopyIfMissing(const QString& source, const QString& target)
