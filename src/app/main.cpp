@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "KelvoranConfig.h"
+#include "base/SettingsService.h"
 #include "radio/RadioSettings.h"
 #include "store/Clock.h"
 #include "store/Regional.h"
@@ -77,9 +78,11 @@ int main(int argc, char* argv[])
     store::WriterLock writerLock;
     store::SystemClock clock;
     const store::Regional regional(QLocale::system());
-    store::QSettingsUtcSetting utcSetting;
-    radio::QSettingsRadioSettings radioSettings;
-    store::UserSettings settings;
+    // One settings service under every view of it.
+    base::SettingsService settingsService;
+    store::QSettingsUtcSetting utcSetting(settingsService);
+    radio::QSettingsRadioSettings radioSettings(settingsService);
+    store::UserSettings settings(settingsService);
     session::Session session(scheduleStore, writerLock, utcSetting, &settings, programFolder);
     const ui::Services services{scheduleStore, session,       clock,          regional, utcSetting,
                                 prompt,        programFolder, &radioSettings, &settings};

@@ -21,11 +21,11 @@ namespace cli {
 namespace {
 
 // The radio that --radio names, else the one set up in the program.
-std::optional<radio::Endpoint> endpointOption(Arguments& arguments)
+std::optional<radio::Endpoint> endpointOption(CliContext& context, Arguments& arguments)
 {
     const std::optional<QString> text = arguments.value(QStringLiteral("--radio"));
     if (!text)
-        return radio::QSettingsRadioSettings().read().endpoint;
+        return radio::QSettingsRadioSettings(context.session.settingsService()).read().endpoint;
     const std::optional<radio::Endpoint> endpoint = radio::Endpoint::parse(*text);
     if (!endpoint)
         arguments.fail(
@@ -51,7 +51,7 @@ QJsonObject jsonFrequency(const radio::RigReply& reply)
 
 int runTune(CliContext& context, Arguments& arguments)
 {
-    const std::optional<radio::Endpoint> endpoint = endpointOption(arguments);
+    const std::optional<radio::Endpoint> endpoint = endpointOption(context, arguments);
     const bool setAm = !arguments.flag(QStringLiteral("--no-mode"));
     const std::optional<QString> text = arguments.positional(QStringLiteral("KHZ"));
     // Up to 10 GHz, to the hertz (0 for no number, which is refused like a
@@ -77,7 +77,7 @@ int runTune(CliContext& context, Arguments& arguments)
 
 int runRadio(CliContext& context, Arguments& arguments)
 {
-    const std::optional<radio::Endpoint> endpoint = endpointOption(arguments);
+    const std::optional<radio::Endpoint> endpoint = endpointOption(context, arguments);
     store::ScheduleStore& scheduleStore = context.session.store();
     if (const int bad = checkArguments(context, arguments))
         return bad;

@@ -13,6 +13,7 @@
 
 #include "Arguments.h"
 #include "Commands.h"
+#include "base/SettingsService.h"
 #include "store/Clock.h"
 #include "store/DataFolder.h"
 #include "store/Regional.h"
@@ -78,14 +79,17 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     const store::SystemClock clock;
     const store::Regional regional(QLocale::system());
-    store::QSettingsUtcSetting utcSetting;
-    store::UserSettings settings;
+    // One settings service under every view of it, as in the program.
+    base::SettingsService settingsService;
+    store::QSettingsUtcSetting utcSetting(settingsService);
+    store::UserSettings settings(settingsService);
     store::ScheduleStore schedules{QString()};
     store::WriterLock lock;
     session::Session session(schedules, lock, utcSetting, &settings,
                              QCoreApplication::applicationDirPath());
     // The program's data folder: beside a portable copy, else the one the
     // set-up chose; --data-dir names another.
+    session.setSettingsService(&settingsService);
     session.setFolder(session.chosenFolder());
     cli::CliContext context{session, false, out, err, clock, regional, utcSetting};
     const int exitCode = runCommand(context);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "base/SettingsService.h"
 #include "import/EibiImport.h"
 #include "import/Season.h"
 #include "store/Result.h"
@@ -22,10 +23,11 @@ namespace eibi {
 
 // The settings of the schedule updates, section "Schedules".
 namespace setting {
-inline const QString Source = QStringLiteral("Schedules/Source");     // base address
-inline const QString Season = QStringLiteral("Schedules/Season");     // last season updated
-inline const QString Updated = QStringLiteral("Schedules/Updated");   // its local time, ISO
-inline const QString Declined = QStringLiteral("Schedules/Declined"); // first-start "No"
+// Their keys, from the settings table.
+inline const QString Source = base::entryOf(base::Setting::ScheduleSource).key;     // base address
+inline const QString Season = base::entryOf(base::Setting::ScheduleSeason).key;     // last updated
+inline const QString Updated = base::entryOf(base::Setting::ScheduleUpdated).key;   // local, ISO
+inline const QString Declined = base::entryOf(base::Setting::ScheduleDeclined).key; // start "No"
 } // namespace setting
 
 inline const QString DefaultSource = QStringLiteral("http://www.eibispace.de/dx/");

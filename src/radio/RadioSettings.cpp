@@ -1,25 +1,23 @@
 #include "RadioSettings.h"
 
-#include <QSettings>
+#include "base/SettingsService.h"
 
 namespace radio {
 
-namespace {
-const QString Enabled = QStringLiteral("Radio/Enabled");
-const QString Host = QStringLiteral("Radio/Host");
-const QString Port = QStringLiteral("Radio/Port");
-const QString SetMode = QStringLiteral("Radio/SetMode");
-} // namespace
+using base::Setting;
+
+QSettingsRadioSettings::QSettingsRadioSettings(base::SettingsService& service) : m_service(service)
+{
+}
 
 QSettingsRadioSettings::QSettingsRadioSettings()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("Kelvoran"),
-                                             QStringLiteral("Kelvoran")))
+    : m_own(std::make_unique<base::SettingsService>()), m_service(*m_own)
 {
 }
 
 QSettingsRadioSettings::QSettingsRadioSettings(const QString& iniFile, Timeouts timeouts)
-    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)), m_timeouts(timeouts)
+    : m_own(std::make_unique<base::SettingsService>(iniFile)), m_service(*m_own),
+      m_timeouts(timeouts)
 {
 }
 
@@ -27,28 +25,26 @@ QSettingsRadioSettings::~QSettingsRadioSettings() = default;
 
 RadioConfig QSettingsRadioSettings::read() const
 {
-    m_settings->sync();
     RadioConfig config;
-    config.enabled = m_settings->value(Enabled, config.enabled).toBool();
-    const QString host = m_settings->value(Host, config.endpoint.host).toString().trimmed();
+    config.enabled = m_service.flag(Setting::RadioEnabled);
+    const QString host = m_service.text(Setting::RadioHost).trimmed();
     if (!host.isEmpty())
         config.endpoint.host = host;
-    bool ok = false;
-    const uint port = m_settings->value(Port, config.endpoint.port).toUInt(&ok);
-    if (ok && port >= 1 && port <= 65535)
+    const int port = m_service.number(Setting::RadioPort);
+    if (port >= 1 && port <= 65535)
         config.endpoint.port = static_cast<quint16>(port);
-    config.setMode = m_settings->value(SetMode, config.setMode).toBool();
+    config.setMode = m_service.flag(Setting::RadioSetMode);
     return config;
 }
 
 bool QSettingsRadioSettings::write(const RadioConfig& config)
 {
-    m_settings->setValue(Enabled, config.enabled);
-    m_settings->setValue(Host, config.endpoint.host);
-    m_settings->setValue(Port, config.endpoint.port);
-    m_settings->setValue(SetMode, config.setMode);
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    return m_service
+        .set({{Setting::RadioEnabled, config.enabled},
+              {Setting::RadioHost, config.endpoint.host},
+              {Setting::RadioPort, config.endpoint.port},
+              {Setting::RadioSetMode, config.setMode}})
+        .ok();
 }
 
 } // namespace radio

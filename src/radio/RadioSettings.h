@@ -6,7 +6,9 @@
 
 #include "radio/RigClient.h"
 
-class QSettings;
+namespace base {
+class SettingsService;
+}
 
 namespace radio {
 
@@ -35,6 +37,7 @@ public:
 class QSettingsRadioSettings final : public RadioSettings
 {
 public:
+    explicit QSettingsRadioSettings(base::SettingsService& service);
     QSettingsRadioSettings(); // the user's native store
     // A file (tests, tools), with the waits of its clients.
     explicit QSettingsRadioSettings(const QString& iniFile, Timeouts timeouts = {});
@@ -45,7 +48,8 @@ public:
     Timeouts timeouts() const override { return m_timeouts; }
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<base::SettingsService> m_own;
+    base::SettingsService& m_service;
     Timeouts m_timeouts;
 };
 

@@ -28,6 +28,15 @@ Session::Session(store::ScheduleStore& schedules, store::WriterLock& lock,
 {
 }
 
+base::SettingsService& Session::settingsService()
+{
+    if (!m_service) {
+        m_ownService = std::make_unique<base::SettingsService>();
+        m_service = m_ownService.get();
+    }
+    return *m_service;
+}
+
 QString Session::chosenFolder() const
 {
     return store::dataFolderFor(m_programFolder, m_utcSetting.installFolder());

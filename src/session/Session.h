@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -13,6 +14,7 @@
 #include <QUrl>
 
 #include "base/Result.h"
+#include "base/SettingsService.h"
 #include "import/EibiImport.h"
 #include "store/ScheduleRecord.h"
 
@@ -72,6 +74,9 @@ public:
     store::ScheduleStore& store() { return m_store; }
     store::Settings* settings() const { return m_settings; }
     void setSettings(store::Settings* settings) { m_settings = settings; }
+    // The one settings service of the program (the user's, unless one was given).
+    base::SettingsService& settingsService();
+    void setSettingsService(base::SettingsService* service) { m_service = service; }
 
     // ---- The program ---------------------------------------------------------
 
@@ -142,6 +147,8 @@ private:
     store::WriterLock& m_lock;
     store::UtcSetting& m_utcSetting;
     store::Settings* m_settings;
+    base::SettingsService* m_service = nullptr;
+    std::unique_ptr<base::SettingsService> m_ownService;
     QString m_programFolder;
     bool m_holding = false;
 };

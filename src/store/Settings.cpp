@@ -1,34 +1,32 @@
 #include "Settings.h"
 
-#include <QSettings>
+#include "base/SettingsService.h"
 
 namespace store {
 
-std::unique_ptr<QSettings> UserSettings::open(const QString& iniFile)
+UserSettings::UserSettings(base::SettingsService& service) : m_service(service) {}
+
+UserSettings::UserSettings() : m_own(std::make_unique<base::SettingsService>()), m_service(*m_own)
 {
-    if (!iniFile.isEmpty())
-        return std::make_unique<QSettings>(iniFile, QSettings::IniFormat);
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("Kelvoran"), QStringLiteral("Kelvoran"));
 }
 
-UserSettings::UserSettings() : m_settings(open()) {}
-
-UserSettings::UserSettings(const QString& iniFile) : m_settings(open(iniFile)) {}
+UserSettings::UserSettings(const QString& iniFile)
+    : m_own(std::make_unique<base::SettingsService>(iniFile)), m_service(*m_own)
+{
+}
 
 UserSettings::~UserSettings() = default;
 
 QString UserSettings::value(const QString& key) const
 {
-    m_settings->sync();
-    return m_settings->value(key).toString();
+    const std::optional<base::Setting> setting = base::settingAt(key);
+    return setting && m_service.isStored(*setting) ? m_service.text(*setting) : QString();
 }
 
 bool UserSettings::setValue(const QString& key, const QString& text)
 {
-    m_settings->setValue(key, text);
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    const std::optional<base::Setting> setting = base::settingAt(key);
+    return setting && m_service.set(*setting, text).ok();
 }
 
 } // namespace store

@@ -4,7 +4,9 @@
 
 #include <QString>
 
-class QSettings;
+namespace base {
+class SettingsService;
+}
 
 namespace store {
 
@@ -20,10 +22,12 @@ public:
     virtual bool setValue(const QString& key, const QString& text) = 0;
 };
 
-// The per-user settings store (QSettings, native format), or a given file.
+// The settings of the program's settings table (base::settingsTable()), by
+// their keys: a key the table does not hold is neither read nor written.
 class UserSettings final : public Settings
 {
 public:
+    explicit UserSettings(base::SettingsService& service);
     UserSettings();                                // the user's native store
     explicit UserSettings(const QString& iniFile); // a file (tests, tools)
     ~UserSettings() override;
@@ -31,11 +35,9 @@ public:
     QString value(const QString& key) const override;
     bool setValue(const QString& key, const QString& text) override;
 
-    // The QSettings behind both constructors: the user's store, or `iniFile`.
-    static std::unique_ptr<QSettings> open(const QString& iniFile = QString());
-
 private:
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<base::SettingsService> m_own;
+    base::SettingsService& m_service;
 };
 
 } // namespace store

@@ -1,8 +1,7 @@
 #include "UtcSetting.h"
 
-#include <QSettings>
-
 #include "Regional.h"
+#include "base/SettingsService.h"
 #include "Settings.h"
 
 namespace store {
@@ -24,7 +23,7 @@ QTime utcTimeOfDay(QTime local, int offset)
 }
 
 const QString UtcSetting::NotSet = QStringLiteral("99");
-const QString UtcSetting::AskedFor = QStringLiteral("TimeSet/AskedFor");
+const QString UtcSetting::AskedFor = base::entryOf(base::Setting::ClockAskedFor).key;
 
 std::optional<int> UtcSetting::offsetForClock(int secondsAhead)
 {
@@ -34,15 +33,15 @@ std::optional<int> UtcSetting::offsetForClock(int secondsAhead)
     return -secondsAhead / Hour;
 }
 
-namespace {
-const QString Key = QStringLiteral("TimeSet/UTC");
-const QString FolderKey = QStringLiteral("Install/Folder");
-} // namespace
+QSettingsUtcSetting::QSettingsUtcSetting(base::SettingsService& service) : m_service(service) {}
 
-QSettingsUtcSetting::QSettingsUtcSetting() : m_settings(UserSettings::open()) {}
+QSettingsUtcSetting::QSettingsUtcSetting()
+    : m_own(std::make_unique<base::SettingsService>()), m_service(*m_own)
+{
+}
 
 QSettingsUtcSetting::QSettingsUtcSetting(const QString& iniFile)
-    : m_settings(UserSettings::open(iniFile))
+    : m_own(std::make_unique<base::SettingsService>(iniFile)), m_service(*m_own)
 {
 }
 
@@ -50,31 +49,22 @@ QSettingsUtcSetting::~QSettingsUtcSetting() = default;
 
 QString QSettingsUtcSetting::read() const
 {
-    m_settings->sync();
-    return m_settings->value(Key, NotSet).toString();
+    return m_service.text(base::Setting::UtcOffset);
 }
 
 bool QSettingsUtcSetting::write(const QString& text)
 {
-    return store(Key, text);
+    return m_service.set(base::Setting::UtcOffset, text).ok();
 }
 
 QString QSettingsUtcSetting::installFolder() const
 {
-    m_settings->sync();
-    return m_settings->value(FolderKey).toString();
+    return m_service.text(base::Setting::InstallFolder);
 }
 
 bool QSettingsUtcSetting::writeInstallFolder(const QString& folder)
 {
-    return store(FolderKey, folder);
-}
-
-bool QSettingsUtcSetting::store(const QString& key, const QString& text)
-{
-    m_settings->setValue(key, text);
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    return m_service.set(base::Setting::InstallFolder, folder).ok();
 }
 
 } // namespace store

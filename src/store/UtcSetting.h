@@ -6,7 +6,9 @@
 #include <QString>
 #include <QTime>
 
-class QSettings;
+namespace base {
+class SettingsService;
+}
 
 namespace store {
 
@@ -53,6 +55,7 @@ public:
 class QSettingsUtcSetting final : public UtcSetting
 {
 public:
+    explicit QSettingsUtcSetting(base::SettingsService& service);
     QSettingsUtcSetting();                                // the user's native store
     explicit QSettingsUtcSetting(const QString& iniFile); // a file (tests, tools)
     ~QSettingsUtcSetting() override;
@@ -63,9 +66,8 @@ public:
     bool writeInstallFolder(const QString& folder) override;
 
 private:
-    bool store(const QString& key, const QString& text);
-
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<base::SettingsService> m_own;
+    base::SettingsService& m_service;
 };
 
 } // namespace store
