@@ -329,6 +329,24 @@ private Q_SLOTS:
             m_recorder.calls.front().body.startsWith(QStringLiteral("Alpha Radio on 6000 kHz")));
     }
 
+    void aDataFileWrittenSinceIsReadAgain()
+    {
+        Setup setup(m_bus->connect(QStringLiteral("client-7")), "Alpha Radio\n");
+        setup.at(Monday, QTime(21, 0));
+        setup.reminders->start();
+        QTest::qWait(200);
+        QCOMPARE(m_recorder.calls.size(), std::size_t(0));
+        QVERIFY(setup.fixture.store
+                    .appendRecords({makeRecord(QStringLiteral("Alpha Radio"), 1, QDate(2026, 1, 1),
+                                               QDate(2026, 3, 28), AllDays, 6100,
+                                               QStringLiteral("21:04"), QStringLiteral("21:30"))})
+                    .ok());
+        setup.reminders->check();
+        QTRY_COMPARE(m_recorder.calls.size(), std::size_t(1));
+        QVERIFY(m_recorder.calls.front().body.startsWith(
+            QStringLiteral("Alpha Radio on 6100 kHz at 21:04 UTC")));
+    }
+
     void theWindowWithoutAService()
     {
         // A bus on which no notification service runs, and no bus at all.

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -60,7 +61,9 @@ FavouritesWindow::FavouritesWindow(const Services& services, favourites::Favouri
                       favourites::ReminderSettings::MaxMinutes);
     Minutes->setValue(settings.minutes);
     Minutes->setAccessibleName(QStringLiteral("Minutes before"));
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("minutes before"), this);
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("&minutes before"), this);
+    // The label's letter reaches the number box's text field.
+    Label2->setBuddy(Minutes->findChild<QLineEdit*>());
     Tune = new QCheckBox(QStringLiteral("&Tune the radio when it starts"), this);
     Tune->setObjectName(QStringLiteral("Tune"));
     Tune->setChecked(settings.tune);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include "favourites/FavouriteList.h"
@@ -64,9 +65,16 @@ void Reminders::recompute()
     check();
 }
 
+std::pair<QDateTime, qint64> Reminders::dataFileStamp() const
+{
+    const QFileInfo file(m_services.store.dataFilePath());
+    return {file.lastModified(), file.size()};
+}
+
 void Reminders::loadSchedules()
 {
     m_schedules.clear();
+    m_loadedStamp = dataFileStamp();
     const QStringList names = m_list.names();
     if (names.isEmpty() || m_services.store.folder().isEmpty())
         return;
@@ -99,6 +107,9 @@ QString Reminders::reminderText(const favourites::Broadcast& broadcast, int minu
 void Reminders::check()
 {
     m_timer->stop();
+    // A data file written since (by a window of the program): read again.
+    if (dataFileStamp() != m_loadedStamp)
+        loadSchedules();
     const QDateTime now = utcNow();
     const favourites::ReminderSettings settings =
         favourites::ReminderSettings::read(m_services.settings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <QDateTime>
@@ -45,7 +46,8 @@ public:
     // Starts at the clock's now: what has started by then is past.
     void start();
     // Looks at the clock: reminds and tunes what is due, then waits for the
-    // next moment something is due (at most a minute).
+    // next moment something is due (at most a minute). A data file written
+    // since the last look is read again first.
     void check();
     // The data file, the favourites or the settings changed: the schedules are
     // read again and what is pending computed anew.
@@ -64,6 +66,8 @@ Q_SIGNALS:
 
 private:
     void loadSchedules();
+    // The data file's time and size, to tell when it was written.
+    std::pair<QDateTime, qint64> dataFileStamp() const;
     void tune(const favourites::Broadcast& broadcast);
     void onTuned(const radio::RigReply& reply);
     static QString keyOf(const favourites::Broadcast& broadcast);
@@ -75,6 +79,7 @@ private:
     QTimer* m_timer = nullptr;
     bool m_started = false;
     std::vector<favourites::Schedule> m_schedules;
+    std::pair<QDateTime, qint64> m_loadedStamp;
     std::set<QString> m_reminded;
     QDateTime m_lastCheck;
     QPointer<radio::RigClient> m_client;

@@ -394,7 +394,7 @@ QString Menu::localTimeText(const QString& utcText, int offset)
 
 void Menu::showLocalTime()
 {
-    LocalTime->setText(localTimeText(Heure->text(), m_utcOffset));
+    showValue(LocalTime, localTimeText(Heure->text(), m_utcOffset));
 }
 
 void Menu::Verifier_Click()
