@@ -5,14 +5,16 @@ set -euo pipefail
 
 # usage: install-deps.sh [--with-tests] [--with-fuzz]
 # libsqlite3-dev: the benchmark holds the on-air filter against SQLite.
-packages=(cmake make g++ qt6-base-dev libgl-dev fonts-dejavu-core libsqlite3-dev)
+# libical-dev and pkg-config: the iCalendar export (Qt D-Bus comes with qt6-base-dev).
+packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libsqlite3-dev libical-dev)
 for option in "$@"; do
     case $option in
     # The install test and the package: the desktop entry's and the metainfo's
     # validators, dpkg-shlibdeps and file (used by cpack), lintian.
     # The radio tests talk to Hamlib's rigctld with its dummy receiver.
-    # tst_activewindow needs a window manager: openbox on a private Xvfb.
-    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils xvfb openbox) ;;
+    # tst_activewindow needs a window manager: openbox on a private Xvfb; the
+    # reminder tests start a private session bus with dbus-daemon.
+    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils xvfb openbox dbus-daemon) ;;
     # The fuzz targets are built with clang and its runtime.
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;

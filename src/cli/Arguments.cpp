@@ -24,34 +24,36 @@ void Arguments::fail(const QString& message)
 
 std::optional<QString> Arguments::value(const QString& name)
 {
+    const QStringList given = values(name);
+    if (given.size() > 1) {
+        fail(QStringLiteral("option %1 is given more than once").arg(name));
+        return std::nullopt;
+    }
+    return ok() && !given.isEmpty() ? std::optional<QString>(given.first()) : std::nullopt;
+}
+
+QStringList Arguments::values(const QString& name)
+{
     const QString withEquals = name + u'=';
-    std::optional<QString> found;
+    QStringList found;
     for (std::size_t i = 0; i < m_words.size(); ++i) {
         Word& word = m_words[i];
         if (word.taken || !isOption(word))
             continue;
-        std::optional<QString> given;
         if (word.text == name) {
             word.taken = true;
             if (i + 1 >= m_words.size() || m_words[i + 1].taken || isOption(m_words[i + 1])) {
                 fail(QStringLiteral("option %1 needs a value").arg(name));
-                return std::nullopt;
+                return {};
             }
             m_words[i + 1].taken = true;
-            given = m_words[i + 1].text;
+            found.append(m_words[i + 1].text);
         } else if (word.text.startsWith(withEquals)) {
             word.taken = true;
-            given = word.text.mid(withEquals.size());
-        } else {
-            continue;
+            found.append(word.text.mid(withEquals.size()));
         }
-        if (found) {
-            fail(QStringLiteral("option %1 is given more than once").arg(name));
-            return std::nullopt;
-        }
-        found = given;
     }
-    return ok() ? found : std::nullopt;
+    return ok() ? found : QStringList();
 }
 
 bool Arguments::flag(const QString& name)

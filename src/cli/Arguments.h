@@ -25,6 +25,8 @@ public:
     // The value of option `name` ("--date"); nullopt when it is absent (or
     // wrong: given twice, or without a value).
     std::optional<QString> value(const QString& name);
+    // Every value of option `name`, which may be given more than once.
+    QStringList values(const QString& name);
     // True when flag `name` is given.
     bool flag(const QString& name);
 

@@ -15,6 +15,12 @@ const std::vector<Command>& commands()
         {QStringLiteral("delete"), runDelete,
          QStringLiteral("N [N ...]  (numbers as before the command; one rewrite)")},
         {QStringLiteral("dump"), runDump, QString()},
+        {QStringLiteral("export"), runExport,
+         QStringLiteral("ical|gqrx|sdrpp|kiwi|csv [--station NAME]... [--favourites] [--on-air "
+                        "[--time HH:MM] [--date YYYY-MM-DD] [--lang all|fr|en]] [--output FILE]")},
+        {QStringLiteral("favourite"), runFavourite, QStringLiteral("add|remove NAME")},
+        {QStringLiteral("favourites"), runFavourites,
+         QStringLiteral("[--date YYYY-MM-DD] [--time HH:MM]  (UTC)")},
         {QStringLiteral("freq"), runFreq, QStringLiteral("KHZ [--date YYYY-MM-DD]")},
         {QStringLiteral("hour"), runHour, QStringLiteral("H [--date YYYY-MM-DD]")},
         {QStringLiteral("hours"), runHours, QStringLiteral("STATION")},

@@ -5,7 +5,12 @@
 #include <QJsonDocument>
 
 #include "Arguments.h"
+#include "store/Clock.h"
 #include "store/DataFolder.h"
+#include "store/OleDate.h"
+#include "store/Regional.h"
+#include "store/TextForms.h"
+#include "store/UtcSetting.h"
 
 namespace cli {
 
@@ -80,12 +85,48 @@ int lockRefused(CliContext& context, const store::Error& refusal)
     return ExitDataFile;
 }
 
+query::OnAirQuery OnAirOptions::query() const
+{
+    return query::OnAirQuery::make(languageIndex, day, seconds);
+}
+
+OnAirOptions readOnAirOptions(CliContext& context, Arguments& arguments)
+{
+    OnAirOptions options;
+    const std::optional<QString> timeText = arguments.value(QStringLiteral("--time"));
+    const std::optional<QString> language = arguments.value(QStringLiteral("--lang"));
+    options.day = arguments.dateValue(QStringLiteral("--date"), context.clock.today())
+                      .value_or(context.clock.today());
+    if (timeText) {
+        const std::optional<double> time = store::Regional::readTime(*timeText);
+        if (!time)
+            arguments.fail(QStringLiteral("option --time: \"%1\" is no time of the form HH:MM")
+                               .arg(*timeText));
+        options.seconds = time ? store::ole::secondsOfDay(*time).value_or(0) : 0;
+    } else {
+        options.seconds = defaultUtcTime(context).msecsSinceStartOfDay() / 1000;
+    }
+    const QStringList languages{QStringLiteral("all"), QStringLiteral("fr"), QStringLiteral("en")};
+    options.languageIndex = static_cast<int>(language ? languages.indexOf(*language) : 0);
+    if (options.languageIndex < 0)
+        arguments.fail(QStringLiteral("option --lang: \"%1\" is not all, fr or en").arg(*language));
+    return options;
+}
+
+QTime defaultUtcTime(const CliContext& context)
+{
+    const std::optional<qint16> offset =
+        store::storedUtcOffset(context.utcSetting, context.regional);
+    if (!offset) {
+        const QTime utc = context.clock.utcTimeOfDay();
+        return QTime(utc.hour(), utc.minute());
+    }
+    return store::utcTimeOfDay(context.clock.timeOfDay(), *offset);
+}
+
 QString withoutTrailingBlanks(const QString& text)
 {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    return text.left(end);
+    return store::withoutTrailingBlanks(text);
 }
 
 void printLine(CliContext& context, const QString& line)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "query/RecordFilters.h"
 #include "store/ScheduleStore.h"
 #include "session/Session.h"
 
@@ -64,6 +65,9 @@ const Command* findCommand(const QString& name);
 int runAdd(CliContext& context, Arguments& arguments);           // WriteCommands.cpp
 int runDelete(CliContext& context, Arguments& arguments);        // WriteCommands.cpp
 int runDump(CliContext& context, Arguments& arguments);          // ReadCommands.cpp
+int runExport(CliContext& context, Arguments& arguments);        // FavouriteCommands.cpp
+int runFavourite(CliContext& context, Arguments& arguments);     // FavouriteCommands.cpp
+int runFavourites(CliContext& context, Arguments& arguments);    // FavouriteCommands.cpp
 int runFreq(CliContext& context, Arguments& arguments);          // ReadCommands.cpp
 int runHour(CliContext& context, Arguments& arguments);          // ReadCommands.cpp
 int runHours(CliContext& context, Arguments& arguments);         // ReadCommands.cpp
@@ -112,6 +116,23 @@ void printLines(CliContext& context, const QStringList& lines);
 void printLine(CliContext& context, const QString& line);
 // JSON output: one indented document.
 void printJson(CliContext& context, const QJsonObject& document);
+
+// The on-air filter's options of a command: --time HH:MM (UTC; default the
+// time the main window starts with), --lang all|fr|en and --date YYYY-MM-DD
+// (the local date; default today). A wrong one fails `arguments`.
+struct OnAirOptions
+{
+    int languageIndex = 0;
+    QDate day;
+    int seconds = 0;
+    query::OnAirQuery query() const;
+};
+OnAirOptions readOnAirOptions(CliContext& context, Arguments& arguments);
+
+// The UTC time of day that the main window's time box starts with: the local
+// time plus the stored offset, the hour brought into 0..23; the system's UTC
+// time when no offset is stored.
+QTime defaultUtcTime(const CliContext& context);
 
 // A text without its trailing blanks.
 QString withoutTrailingBlanks(const QString& text);

@@ -63,46 +63,18 @@ std::optional<QDate> dateOption(CliContext& context, Arguments& arguments)
     return arguments.dateValue(QStringLiteral("--date"), context.clock.today());
 }
 
-// The UTC time of day that the main window's time box starts with: the local
-// time plus the stored offset, the hour brought into 0..23; the system's UTC
-// time when no offset is stored.
-QTime defaultUtcTime(const CliContext& context)
-{
-    const std::optional<qint16> offset =
-        store::storedUtcOffset(context.utcSetting, context.regional);
-    if (!offset) {
-        const QTime utc = context.clock.utcTimeOfDay();
-        return QTime(utc.hour(), utc.minute());
-    }
-    return store::utcTimeOfDay(context.clock.timeOfDay(), *offset);
-}
-
 } // namespace
 
 int runOnAir(CliContext& context, Arguments& arguments)
 {
-    const std::optional<QString> timeText = arguments.value(QStringLiteral("--time"));
-    const std::optional<QString> language = arguments.value(QStringLiteral("--lang"));
-    const std::optional<QDate> day = dateOption(context, arguments);
-    int seconds = 0;
-    if (timeText) {
-        const std::optional<double> time = store::Regional::readTime(*timeText);
-        if (!time)
-            arguments.fail(QStringLiteral("option --time: \"%1\" is no time of the form HH:MM")
-                               .arg(*timeText));
-        seconds = time ? store::ole::secondsOfDay(*time).value_or(0) : 0;
-    } else {
-        seconds = defaultUtcTime(context).msecsSinceStartOfDay() / 1000;
-    }
-    const QStringList languages{QStringLiteral("all"), QStringLiteral("fr"), QStringLiteral("en")};
-    const auto languageIndex = static_cast<int>(language ? languages.indexOf(*language) : 0);
-    if (languageIndex < 0)
-        arguments.fail(QStringLiteral("option --lang: \"%1\" is not all, fr or en").arg(*language));
+    const OnAirOptions options = readOnAirOptions(context, arguments);
+    const QDate* day = &options.day;
+    const int seconds = options.seconds;
     store::ScheduleStore& scheduleStore = context.session.store();
     if (const int failed = startReading(context, arguments))
         return failed;
 
-    const auto query = query::OnAirQuery::make(languageIndex, *day, seconds);
+    const query::OnAirQuery query = options.query();
     const store::Result<std::vector<query::OnAirStation>> listing =
         query::onAirListing(scheduleStore, query);
     if (!listing)
@@ -252,17 +224,6 @@ QJsonValue jsonOrNull(const std::optional<QString>& text)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
-QString languageName(quint8 langue)
-{
-    switch (langue) {
-    case 0:
-        return QStringLiteral("fr");
-    case 1:
-        return QStringLiteral("en");
-    default:
-        return QString::number(langue);
-    }
-}
 
 // Writes the elements of {"records": [...]} one by one, laid out as
 // printJson() lays out the whole document, so that no listing is held whole.
@@ -335,7 +296,7 @@ int runDump(CliContext& context, Arguments& arguments)
                                   store::frequencyText(record.Freq), start.value_or(noTime),
                                   end.value_or(noTime), from.value_or(noDate),
                                   until.value_or(noDate), store::daysText(record.Days),
-                                  languageName(record.Langue)}
+                                  store::languageCode(record.Langue)}
                           .join(u'\t'));
         });
     if (json)

@@ -74,4 +74,24 @@ QString frequencyText(qint16 freq)
     return QString::number(freq);
 }
 
+QString languageCode(quint8 langue)
+{
+    switch (langue) {
+    case 0:
+        return QStringLiteral("fr");
+    case 1:
+        return QStringLiteral("en");
+    default:
+        return QString::number(langue);
+    }
+}
+
+QString withoutTrailingBlanks(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    return text.left(end);
+}
+
 } // namespace store

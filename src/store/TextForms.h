@@ -39,4 +39,11 @@ void writeTimeText(double time, QChar* out);
 // The frequency in decimal, "-" in front of a negative number.
 QString frequencyText(qint16 freq);
 
+// The language code of a record: "fr" for 0, "en" for 1, else the number.
+QString languageCode(quint8 langue);
+
+// A text without its trailing blanks: a field's text as the station search
+// shows it.
+QString withoutTrailingBlanks(const QString& text);
+
 } // namespace store

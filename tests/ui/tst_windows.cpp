@@ -149,7 +149,7 @@ private:
     {
         QTest::addColumn<WindowCase>("window");
         QTest::newRow("Menu") << WindowCase{startMenu,
-                                            {u"Prog"_qs},
+                                            {u"Prog"_qs, u"LocalTime"_qs},
                                             {{u"Label2"_qs, u"Language"_qs},
                                              {u"Label3"_qs, u"Broadcasting stations"_qs},
                                              {u"Label4"_qs, u"Zone, frequency and time"_qs}}};
@@ -161,6 +161,11 @@ private:
             [](AppFixture& f) { return openFrom(startMenu(f), u"Command3"_qs, u"StationFind"_qs); },
             {},
             {{u"Label1"_qs, u"Name of the station"_qs}, {u"Find"_qs, u"Find"_qs}}};
+        QTest::newRow("Favourites") << WindowCase{
+            [](AppFixture& f) { return openFrom(startMenu(f), u"Favourites"_qs, u"Favourites"_qs); },
+            {},
+            {{u"Label1"_qs, u"Broadcasts of the favourite stations in the next 24 hours"_qs},
+             {u"Label2"_qs, u"minutes before"_qs}}};
         QTest::newRow("frmAbout") << WindowCase{
             [](AppFixture& f) { return openFrom(startMenu(f), u"About"_qs, u"frmAbout"_qs); },
             {u"lblVersion"_qs, u"DatFile"_qs},
@@ -368,6 +373,7 @@ private Q_SLOTS:
         QTest::newRow("frequency search") << u"Command1"_qs << u"FreqFind"_qs;
         QTest::newRow("station search") << u"Command3"_qs << u"StationFind"_qs;
         QTest::newRow("About") << u"About"_qs << u"frmAbout"_qs;
+        QTest::newRow("Favourites") << u"Favourites"_qs << u"Favourites"_qs;
     }
     void searchWindowsOpenBesideTheMainWindowWhereThereIsRoom()
     {

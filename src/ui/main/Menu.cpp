@@ -13,12 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "download/ScheduleUpdate.h"
+#include "favourites/FavouriteList.h"
 #include "query/EntryChecks.h"
 #include "query/Listings.h"
 #include "store/Clock.h"
@@ -35,6 +37,9 @@
 #include "ui/common/ReadErrorNotice.h"
 #include "ui/common/Widgets.h"
 #include "ui/edit/ChgRecord.h"
+#include "ui/favourites/FavouritesWindow.h"
+#include "ui/favourites/Notifier.h"
+#include "ui/favourites/Reminders.h"
 #include "ui/radio/RadioTuning.h"
 #include "ui/import/ImportWindow.h"
 #include "ui/search/FreqFind.h"
@@ -76,6 +81,8 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     Heure->setFixedWidth(Heure->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 12);
     labelBox(Label1, Heure);
     Label6 = makeLabel(QStringLiteral("Label6"), QStringLiteral("UTC"), this);
+    LocalTime = makeLabel(QStringLiteral("LocalTime"), QString(), this);
+    LocalTime->setAccessibleName(QStringLiteral("Local time"));
     Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Lan&guage"), this);
     Langue = new QComboBox(this);
     Langue->setObjectName(QStringLiteral("Langue"));
@@ -126,11 +133,13 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
         makeButton(QStringLiteral("Command3"), QStringLiteral("B&rowse radio stations"), this);
     Command4 = makeButton(QStringLiteral("Command4"), QStringLiteral("Add / &Change"), this);
     About = makeButton(QStringLiteral("About"), QStringLiteral("&About ..."), this);
+    Favourites = makeButton(QStringLiteral("Favourites"), QStringLiteral("Fa&vourites"), this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);
     top->addWidget(Heure);
     top->addWidget(Label6);
+    top->addWidget(LocalTime);
     top->addSpacing(24);
     top->addWidget(Label2);
     top->addWidget(Langue);
@@ -147,7 +156,7 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     programme->addWidget(Prog, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {Verifier, Command1, Command3, Command4, About})
+    for (QPushButton* button : {Verifier, Command1, Command3, Command4, About, Favourites})
         buttons->addWidget(button);
 
     auto* layout = new QVBoxLayout(this);
@@ -167,16 +176,24 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     setTabOrder(Command1, Command3);
     setTabOrder(Command3, Command4);
     setTabOrder(Command4, About);
+    setTabOrder(About, Favourites);
 
     connect(Verifier, &QPushButton::clicked, this, &Menu::Verifier_Click);
-    // Another data folder: the on-air filter runs on its file.
-    connect(&m_services.session, &session::Session::folderChanged, this, &Menu::Verifier_Click);
+    // Another data folder: its favourites, and the on-air filter on its file.
+    connect(&m_services.session, &session::Session::folderChanged, this, [this] {
+        m_favourites->setFolder(m_services.session.folder());
+        Verifier_Click();
+    });
     connect(ListeRadios, &QListWidget::itemClicked, this, &Menu::ListeRadios_Click);
     connect(ListeRadios, &QListWidget::itemDoubleClicked, this, &Menu::ListeRadios_DblClick);
     connect(Command1, &QPushButton::clicked, this, &Menu::Command1_Click);
     connect(Command3, &QPushButton::clicked, this, &Menu::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Menu::Command4_Click);
     connect(About, &QPushButton::clicked, this, &Menu::About_Click);
+    connect(Favourites, &QPushButton::clicked, this, &Menu::Favourites_Click);
+    ListeRadios->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListeRadios, &QWidget::customContextMenuRequested, this,
+            &Menu::ListeRadios_ContextMenu);
     // The key events of the list and of the language box; a language chosen
     // with the mouse has no handler.
     ListeRadios->installEventFilter(this);
@@ -184,6 +201,10 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     m_radio = new RadioTuning(m_services, this);
     m_radio->attach(FreqBox);
     setAcceptDrops(true);
+
+    m_favourites = new favourites::FavouriteList(this);
+    m_notifier = new DesktopNotifier(this);
+    m_reminders = new Reminders(m_services, *m_favourites, *m_notifier, this);
 }
 
 Menu::~Menu() = default;
@@ -228,9 +249,12 @@ bool Menu::Form_Load()
     if (!offset)
         return showSetUp();
     m_utcOffset = *offset;
+    m_favourites->setFolder(folder);
+    m_reminders->setUtcOffset(m_utcOffset);
 
     Langue->setCurrentIndex(0);
     startTime();
+    m_reminders->start();
     return true;
 }
 
@@ -238,6 +262,7 @@ void Menu::askStartUpQuestions()
 {
     if (const qint16 offset = askAboutClock(m_utcOffset); offset != m_utcOffset) {
         m_utcOffset = offset;
+        m_reminders->setUtcOffset(m_utcOffset);
         startTime();
     }
     offerDownload();
@@ -255,7 +280,10 @@ void Menu::applyUtcOffset()
     if (const std::optional<qint16> offset =
             store::storedUtcOffset(m_services.utcSetting, m_services.regional)) {
         m_utcOffset = askAboutClock(*offset);
+        m_reminders->setUtcOffset(m_utcOffset);
         startTime();
+        if (m_favouritesWindow)
+            m_favouritesWindow->refresh();
     }
 }
 
@@ -335,6 +363,7 @@ void Menu::openImport(const std::function<void(ImportWindow&)>& prepare)
     setEnabled(false);
     auto* window = new ImportWindow(m_services, this);
     connect(window, &ImportWindow::imported, this, &Menu::Verifier_Click);
+    connect(window, &ImportWindow::imported, this, &Menu::dataChanged);
     m_import = window;
     showInFront(window);
     prepare(*window);
@@ -364,11 +393,29 @@ std::optional<query::OnAirQuery> Menu::onAirQuery() const
     return query::OnAirQuery::make(Langue->currentIndex(), m_services.clock.today(), *seconds);
 }
 
+QString Menu::localTimeText(const QString& utcText, int offset)
+{
+    const std::optional<double> time = store::Regional::readTime(utcText);
+    const std::optional<int> seconds = time ? store::ole::secondsOfDay(*time) : std::nullopt;
+    if (!seconds)
+        return QString();
+    // Local time is UTC less the offset that is added to it to obtain UTC.
+    const QTime local =
+        store::utcTimeOfDay(QTime::fromMSecsSinceStartOfDay(*seconds * 1000), -(offset % 24));
+    return QStringLiteral("(%1 local)").arg(local.toString(u"HH:mm"));
+}
+
+void Menu::showLocalTime()
+{
+    showValue(LocalTime, localTimeText(Heure->text(), m_utcOffset));
+}
+
 void Menu::Verifier_Click()
 {
     ListeRadios->clear();
     showValue(Prog, QString());
     FreqBox->clear();
+    showLocalTime();
 
     const std::optional<query::OnAirQuery> onAir = onAirQuery();
     if (!onAir) {
@@ -432,6 +479,37 @@ void Menu::ListeRadios_Click()
     ListeRadios_DblClick();
 }
 
+void Menu::ListeRadios_ContextMenu(const QPoint& at)
+{
+    const QListWidgetItem* item = ListeRadios->itemAt(at);
+    if (!item)
+        return;
+    const QString station = item->text();
+    const bool favourite = m_favourites->contains(station);
+    auto* menu = new QMenu(ListeRadios);
+    menu->setObjectName(QStringLiteral("StationMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* action = menu->addAction(favourite ? QStringLiteral("Remove from favourites")
+                                                : QStringLiteral("Add to favourites"));
+    action->setObjectName(favourite ? QStringLiteral("mnuRemoveFavourite")
+                                    : QStringLiteral("mnuAddFavourite"));
+    connect(action, &QAction::triggered, this, [this, station, favourite] {
+        const store::Result<> changed =
+            favourite ? m_favourites->remove(station) : m_favourites->add(station);
+        if (!changed)
+            m_services.prompt.show(this, QString(), changed.message(),
+                                   PromptService::Icon::Critical);
+    });
+    menu->popup(ListeRadios->viewport()->mapToGlobal(at));
+}
+
+void Menu::dataChanged()
+{
+    m_reminders->recompute();
+    if (m_favouritesWindow)
+        m_favouritesWindow->refresh();
+}
+
 void Menu::ListeRadios_KeyDown()
 {
     ListeRadios_DblClick();
@@ -477,8 +555,9 @@ Window* Menu::showWindow(QPointer<Window>& slot, Placement placement, Make make)
         if (placement == Placement::Offset) {
             placeOffset(slot, this);
         } else {
-            const QRect buttons(Verifier->mapToGlobal(QPoint(0, 0)),
-                                About->mapToGlobal(QPoint(About->width(), About->height())));
+            const QRect buttons(
+                Verifier->mapToGlobal(QPoint(0, 0)),
+                Favourites->mapToGlobal(QPoint(Favourites->width(), Favourites->height())));
             placeBeside(slot, this, buttons);
         }
     }
@@ -512,6 +591,15 @@ void Menu::About_Click()
     showWindow(m_about, Placement::Beside, [this] { return new frmAbout(m_services); });
 }
 
+void Menu::Favourites_Click()
+{
+    showWindow(m_favouritesWindow, Placement::Beside, [this] {
+        auto* window = new FavouritesWindow(m_services, *m_favourites);
+        connect(window, &FavouritesWindow::settingsChanged, m_reminders, &Reminders::recompute);
+        return window;
+    });
+}
+
 void Menu::closeEvent(QCloseEvent* event)
 {
     Form_Unload();
@@ -536,6 +624,7 @@ void Menu::Form_Unload()
         m_stationFind,
         list ? list->importWindow() : nullptr,
         m_import,
+        m_favouritesWindow,
     };
     for (QDialog* window : others) {
         if (window && window->isVisible())

@@ -16,10 +16,17 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace favourites {
+class FavouriteList;
+}
+
 namespace ui {
 
 class ChgRecord;
+class DesktopNotifier;
+class FavouritesWindow;
 class ImportWindow;
+class Reminders;
 class ReadErrorNotice;
 class RadioTuning;
 
@@ -62,6 +69,15 @@ public:
     // the computer's offset unanswered. The data file stays open.
     void applyUtcOffset();
 
+    // The local time beside the time box: "(21:58 local)" for the UTC time
+    // `utcText` and the stored offset (hours to add to the local time to
+    // obtain UTC), wrapped into the day; empty when the text is no time.
+    static QString localTimeText(const QString& utcText, int offset);
+
+    // The favourites of the open data folder, and the reminders of them.
+    favourites::FavouriteList& favouriteList() const { return *m_favourites; }
+    Reminders& reminders() const { return *m_reminders; }
+
     // The start-up question when the computer's clock, `computerOffset` hours
     // to add to its time to obtain UTC, disagrees with the stored offset.
     static QString clockQuestion(int computerOffset, int storedOffset);
@@ -78,6 +94,7 @@ protected:
     void Command3_Click();
     void Command4_Click();
     void About_Click();
+    void Favourites_Click();
 
 private:
     // Hands over to the set-up window, releasing the data file; false.
@@ -98,6 +115,13 @@ private:
     // Columns of the frequency list as wide as its widest line and two blanks.
     void fitColumns();
     void ListeRadios_Click();
+    // The station list's right-button menu: "Add to favourites" or "Remove
+    // from favourites" for the station under the pointer.
+    void ListeRadios_ContextMenu(const QPoint& at);
+    // The local time label from the time box.
+    void showLocalTime();
+    // The data file changed: the favourites' list and reminders follow.
+    void dataChanged();
     void ListeRadios_KeyDown();
     void ListeRadios_KeyUp();
     void Langue_KeyDown();
@@ -133,6 +157,7 @@ private:
     QLabel* Label1 = nullptr;
     QLineEdit* Heure = nullptr;
     QLabel* Label6 = nullptr;
+    QLabel* LocalTime = nullptr;
     QLabel* Label2 = nullptr;
     QComboBox* Langue = nullptr;
     QLabel* Label3 = nullptr;
@@ -146,6 +171,7 @@ private:
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
     QPushButton* About = nullptr;
+    QPushButton* Favourites = nullptr;
 
     // The windows this one opened, while they exist.
     QPointer<QDialog> m_freqFind;
@@ -153,8 +179,12 @@ private:
     QPointer<ChgRecord> m_chgRecord;
     QPointer<QDialog> m_about;
     QPointer<QDialog> m_import;
-    ReadErrorNotice* m_readErrors = nullptr; // owned by the window
-    RadioTuning* m_radio = nullptr;          // the frequency list tunes the radio
+    QPointer<FavouritesWindow> m_favouritesWindow;
+    favourites::FavouriteList* m_favourites = nullptr; // owned by the window
+    DesktopNotifier* m_notifier = nullptr;             // owned by the window
+    Reminders* m_reminders = nullptr;                  // owned by the window
+    ReadErrorNotice* m_readErrors = nullptr;           // owned by the window
+    RadioTuning* m_radio = nullptr;                    // the frequency list tunes the radio
 };
 
 } // namespace ui

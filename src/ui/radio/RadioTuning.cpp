@@ -67,6 +67,7 @@ void RadioTuning::showMenu(QListWidget* list, const QPoint& at)
             tuneKhz(*khz);
     });
     connect(setUp, &QAction::triggered, this, &RadioTuning::openRadioWindow);
+    Q_EMIT menuAboutToShow(menu, list->itemAt(at));
     menu->popup(list->viewport()->mapToGlobal(at));
 }
 

@@ -9,6 +9,7 @@
 #include "ui/common/Services.h"
 
 class QDialog;
+class QMenu;
 class QListWidget;
 class QListWidgetItem;
 class QPoint;
@@ -51,6 +52,9 @@ public:
 Q_SIGNALS:
     // A tune has ended (with the frequency read back, or its error).
     void tuned(const radio::RigReply& reply);
+    // The right-button menu for `item` (null: no line under the pointer) is
+    // about to show: a window may add its own actions.
+    void menuAboutToShow(QMenu* menu, QListWidgetItem* item);
 
 private:
     void showMenu(QListWidget* list, const QPoint& at);

@@ -1,0 +1,335 @@
+#include "Exports.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <libical/ical.h>
+
+#include "favourites/FavouriteListing.h"
+#include "store/ScheduleRecord.h"
+#include "store/TextForms.h"
+
+namespace exports {
+
+using favourites::programmeAndZone;
+using favourites::Schedule;
+
+namespace {
+
+struct FormatInfo
+{
+    Format format;
+    const char* name;
+    const char* fileName;
+    const char* filter;
+};
+
+constexpr std::array<FormatInfo, 5> Formats{{
+    {Format::Ical, "ical", "kelvoran.ics", "iCalendar file (*.ics)"},
+    {Format::Gqrx, "gqrx", "bookmarks.csv", "gqrx bookmarks (*.csv)"},
+    {Format::Sdrpp, "sdrpp", "kelvoran-sdrpp.json", "SDR++ frequency list (*.json)"},
+    {Format::Kiwi, "kiwi", "dx.json", "KiwiSDR dx list (*.json)"},
+    {Format::Csv, "csv", "kelvoran.csv", "CSV table (*.csv)"},
+}};
+
+const FormatInfo& infoOf(Format format)
+{
+    return *std::find_if(Formats.begin(), Formats.end(),
+                         [format](const FormatInfo& info) { return info.format == format; });
+}
+
+// A bandwidth for AM broadcasts, in Hz.
+constexpr int AmBandwidth = 10000;
+// SDR++'s number for AM.
+constexpr int SdrppAm = 2;
+// The tag that the gqrx bookmarks carry.
+const QString GqrxTag = QStringLiteral("Kelvoran");
+
+QString hhmm(int seconds, const QString& separator = QStringLiteral(":"))
+{
+    return QStringLiteral("%1%2%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(separator)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+}
+
+int hhmmNumber(int seconds)
+{
+    return seconds / 3600 * 100 + seconds / 60 % 60;
+}
+
+QString dateText(QDate day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// ---- iCalendar ----------------------------------------------------------------
+
+// The weekdays of iCalendar's BYDAY, Sunday 1 .. Saturday 7 as the records count.
+constexpr std::array<icalrecurrencetype_weekday, 8> IcalWeekdays{
+    ICAL_NO_WEEKDAY,        ICAL_SUNDAY_WEEKDAY,   ICAL_MONDAY_WEEKDAY, ICAL_TUESDAY_WEEKDAY,
+    ICAL_WEDNESDAY_WEEKDAY, ICAL_THURSDAY_WEEKDAY, ICAL_FRIDAY_WEEKDAY, ICAL_SATURDAY_WEEKDAY};
+
+icaltimetype icalUtc(const QDateTime& moment)
+{
+    return icaltime_from_timet_with_zone(static_cast<time_t>(moment.toSecsSinceEpoch()), 0,
+                                         icaltimezone_get_utc_timezone());
+}
+
+struct ComponentDeleter
+{
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+icalcomponent* icalEvent(const Schedule& schedule, QDate first, QDate last, const QString& uid,
+                         const ExportOptions& options)
+{
+    icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    const favourites::Occurrence firstOccurrence = favourites::occurrenceOn(schedule, first);
+    const favourites::Occurrence lastOccurrence = favourites::occurrenceOn(schedule, last);
+    icalcomponent_add_property(event, icalproperty_new_uid(uid.toUtf8().constData()));
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(icalUtc(options.stamp)));
+    icalcomponent_add_property(event, icalproperty_new_dtstart(icalUtc(firstOccurrence.start)));
+    icalcomponent_add_property(event, icalproperty_new_dtend(icalUtc(firstOccurrence.end)));
+
+    icalrecurrencetype rule;
+    icalrecurrencetype_clear(&rule);
+    rule.freq = ICAL_WEEKLY_RECURRENCE;
+    rule.until = icalUtc(lastOccurrence.start);
+    int next = 0;
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        if (schedule.days & store::dayBit(weekday))
+            rule.by_day[next++] =
+                static_cast<short>(IcalWeekdays[static_cast<std::size_t>(weekday)]);
+    }
+    rule.by_day[next] = ICAL_RECURRENCE_ARRAY_MAX;
+    icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+
+    const QString summary = QStringLiteral("%1 %2 kHz").arg(schedule.station).arg(schedule.freqKhz);
+    icalcomponent_add_property(event, icalproperty_new_summary(summary.toUtf8().constData()));
+    icalcomponent_add_property(
+        event, icalproperty_new_description(programmeAndZone(schedule).toUtf8().constData()));
+    if (options.alarmMinutes) {
+        icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        icaltriggertype trigger{};
+        trigger.time = icaltime_null_time();
+        trigger.duration = icaldurationtype_from_int(-*options.alarmMinutes * 60);
+        icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+        icalcomponent_add_property(alarm,
+                                   icalproperty_new_description(summary.toUtf8().constData()));
+        icalcomponent_add_component(event, alarm);
+    }
+    return event;
+}
+
+ExportOutput ical(const std::vector<Schedule>& schedules, const ExportOptions& options)
+{
+    ExportOutput output;
+    Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(),
+                               icalproperty_new_prodid("-//Kelvoran//Kelvoran//EN"));
+    std::map<QString, int> ranks;
+    for (const Schedule& schedule : schedules) {
+        const std::optional<QDate> first = favourites::firstOccurrenceDay(schedule);
+        const std::optional<QDate> last = favourites::lastOccurrenceDay(schedule);
+        if (!first || !last) {
+            ++output.leftOut;
+            continue;
+        }
+        const QString base = scheduleUid(schedule, 1);
+        const int rank = ++ranks[base];
+        icalcomponent_add_component(
+            calendar.get(),
+            icalEvent(schedule, *first, *last, scheduleUid(schedule, rank), options));
+    }
+    char* text = icalcomponent_as_ical_string_r(calendar.get());
+    output.bytes = QByteArray(text);
+    icalmemory_free_buffer(text);
+    return output;
+}
+
+// ---- Receivers' lists and the table --------------------------------------------
+
+QByteArray gqrx(const std::vector<Schedule>& schedules)
+{
+    QString text = QStringLiteral("# Tag name ; color\n%1 ; #c0c0ff\n\n").arg(GqrxTag);
+    text += QStringLiteral("# Frequency ; Name ; Modulation ; Bandwidth; Tags\n");
+    for (const Schedule& schedule : schedules) {
+        const QString name =
+            QStringLiteral("%1 %2-%3Z")
+                .arg(schedule.station, hhmm(schedule.startSeconds), hhmm(schedule.endSeconds))
+                .replace(u';', u',');
+        text += QStringLiteral("%1; %2; AM; %3; %4\n")
+                    .arg(qint64(schedule.freqKhz) * 1000)
+                    .arg(name)
+                    .arg(AmBandwidth)
+                    .arg(GqrxTag);
+    }
+    return text.toUtf8();
+}
+
+QByteArray sdrpp(const std::vector<Schedule>& schedules)
+{
+    QJsonObject bookmarks;
+    for (const Schedule& schedule : schedules) {
+        const QString base = QStringLiteral("%1 %2 kHz %3")
+                                 .arg(schedule.station)
+                                 .arg(schedule.freqKhz)
+                                 .arg(hhmm(schedule.startSeconds));
+        QString name = base;
+        for (int repeat = 2; bookmarks.contains(name); ++repeat)
+            name = QStringLiteral("%1 (%2)").arg(base).arg(repeat);
+        bookmarks.insert(name,
+                         QJsonObject{{QStringLiteral("frequency"), qint64(schedule.freqKhz) * 1000},
+                                     {QStringLiteral("bandwidth"), AmBandwidth},
+                                     {QStringLiteral("mode"), SdrppAm}});
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("bookmarks"), bookmarks}})
+        .toJson(QJsonDocument::Indented);
+}
+
+// KiwiSDR's weekday mask: Monday 64, Tuesday 32 .. Saturday 2, Sunday 1.
+int kiwiDays(quint8 days)
+{
+    int mask = 0;
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        if (days & store::dayBit(weekday))
+            mask |= weekday == 1 ? 1 : 1 << (8 - weekday);
+    }
+    return mask;
+}
+
+QByteArray kiwi(const std::vector<Schedule>& schedules)
+{
+    std::vector<const Schedule*> sorted;
+    for (const Schedule& schedule : schedules)
+        sorted.push_back(&schedule);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Schedule* a, const Schedule* b) { return a->freqKhz < b->freqKhz; });
+    QJsonArray entries;
+    for (const Schedule* schedule : sorted) {
+        entries.append(QJsonArray{
+            schedule->freqKhz, QStringLiteral("AM"), schedule->station, programmeAndZone(*schedule),
+            QJsonObject{{QStringLiteral("T3"), 1},
+                        {QStringLiteral("b0"), hhmmNumber(schedule->startSeconds)},
+                        {QStringLiteral("e0"), hhmmNumber(schedule->endSeconds)},
+                        {QStringLiteral("d0"), kiwiDays(schedule->days)}}});
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("dx"), entries}})
+        .toJson(QJsonDocument::Indented);
+}
+
+// A field of the table, quoted where it holds a comma, a quote or a line break.
+QString csvField(const QString& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QByteArray csv(const std::vector<Schedule>& schedules)
+{
+    QString text = QStringLiteral("station,frequency_khz,start_utc,end_utc,days,first_day,"
+                                  "last_day,language,programme,zone\r\n");
+    for (const Schedule& schedule : schedules) {
+        const QStringList fields{schedule.station,
+                                 QString::number(schedule.freqKhz),
+                                 hhmm(schedule.startSeconds),
+                                 hhmm(schedule.endSeconds),
+                                 store::daysText(schedule.days),
+                                 dateText(schedule.firstDay),
+                                 dateText(schedule.lastDay),
+                                 store::languageCode(schedule.langue),
+                                 schedule.programme,
+                                 schedule.zone};
+        QStringList quoted;
+        for (const QString& field : fields)
+            quoted.append(csvField(field));
+        text += quoted.join(u',') + QStringLiteral("\r\n");
+    }
+    return text.toUtf8();
+}
+
+} // namespace
+
+QStringList formatNames()
+{
+    QStringList names;
+    for (const FormatInfo& info : Formats)
+        names.append(QString::fromLatin1(info.name));
+    return names;
+}
+
+std::optional<Format> formatNamed(const QString& name)
+{
+    for (const FormatInfo& info : Formats) {
+        if (name == QLatin1String(info.name))
+            return info.format;
+    }
+    return std::nullopt;
+}
+
+QString formatName(Format format)
+{
+    return QString::fromLatin1(infoOf(format).name);
+}
+
+QString defaultFileName(Format format)
+{
+    return QString::fromLatin1(infoOf(format).fileName);
+}
+
+QString fileFilter(Format format)
+{
+    return QString::fromLatin1(infoOf(format).filter);
+}
+
+QString scheduleUid(const Schedule& schedule, int rank)
+{
+    const QStringList fields{schedule.station,
+                             schedule.programme,
+                             schedule.zone,
+                             QString::number(schedule.freqKhz),
+                             QString::number(schedule.startSeconds),
+                             QString::number(schedule.endSeconds),
+                             dateText(schedule.firstDay),
+                             dateText(schedule.lastDay),
+                             QString::number(schedule.days),
+                             QString::number(schedule.langue)};
+    const QByteArray hash =
+        QCryptographicHash::hash(fields.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha1);
+    return QStringLiteral("%1-%2@kelvoran")
+        .arg(QString::fromLatin1(hash.toHex().left(24)))
+        .arg(rank);
+}
+
+ExportOutput exportSchedules(Format format, const std::vector<Schedule>& schedules,
+                             const ExportOptions& options)
+{
+    switch (format) {
+    case Format::Ical:
+        return ical(schedules, options);
+    case Format::Gqrx:
+        return {gqrx(schedules)};
+    case Format::Sdrpp:
+        return {sdrpp(schedules)};
+    case Format::Kiwi:
+        return {kiwi(schedules)};
+    case Format::Csv:
+        return {csv(schedules)};
+    }
+    return {};
+}
+
+} // namespace exports

@@ -1,0 +1,27 @@
+#pragma once
+
+namespace store {
+class Settings;
+}
+
+namespace favourites {
+
+// The reminders' settings: "Reminders/Enabled" (default true),
+// "Reminders/Minutes" (1..120, default 5) and "Reminders/Tune" (default
+// false). What is missing or unreadable reads as the default.
+struct ReminderSettings
+{
+    static constexpr int DefaultMinutes = 5;
+    static constexpr int MinMinutes = 1;
+    static constexpr int MaxMinutes = 120;
+
+    bool enabled = true;
+    int minutes = DefaultMinutes;
+    bool tune = false;
+
+    static ReminderSettings read(const store::Settings* settings);
+    // False when the settings store refused it.
+    bool write(store::Settings& settings) const;
+};
+
+} // namespace favourites

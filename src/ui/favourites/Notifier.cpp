@@ -1,0 +1,111 @@
+#include "Notifier.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "KelvoranConfig.h"
+
+namespace ui {
+
+const QString DesktopNotifier::Service = QStringLiteral("org.freedesktop.Notifications");
+const QString DesktopNotifier::Path = QStringLiteral("/org/freedesktop/Notifications");
+
+namespace {
+
+const QString Summary = QStringLiteral("Kelvoran");
+// How long the service keeps a notification: its own default.
+constexpr int ServiceDefaultTimeout = -1;
+// How long a call waits for the service.
+constexpr int CallTimeoutMs = 5000;
+
+} // namespace
+
+ReminderNote::ReminderNote()
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setObjectName(QStringLiteral("ReminderNote"));
+    setWindowTitle(Summary);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("ReminderText"));
+    m_text->setTextFormat(Qt::PlainText);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("ReminderClose"));
+    close->setFocusPolicy(Qt::NoFocus);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_text);
+    layout->addLayout(buttons);
+}
+
+void ReminderNote::addLine(const QString& text)
+{
+    m_text->setText(m_text->text().isEmpty() ? text : m_text->text() + u'\n' + text);
+    adjustSize();
+    // The lower right corner of the screen, clear of its edges.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.right() - width() - 16, area.bottom() - height() - 48);
+    }
+}
+
+DesktopNotifier::DesktopNotifier(QObject* parent) : Notifier(parent) {}
+
+DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject* parent)
+    : Notifier(parent), m_bus(std::move(bus))
+{
+}
+
+DesktopNotifier::~DesktopNotifier()
+{
+    if (m_note)
+        m_note->close();
+}
+
+void DesktopNotifier::notify(const QString& body)
+{
+    if (!m_bus)
+        m_bus = QDBusConnection::sessionBus();
+    if (!m_bus->isConnected()) {
+        showNote(body);
+        return;
+    }
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
+    call << Summary << 0u << QStringLiteral(KELVORAN_APP_ID) << Summary << body << QStringList()
+         << QVariantMap() << ServiceDefaultTimeout;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call, CallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, body](QDBusPendingCallWatcher* finished) {
+                const QDBusPendingReply<uint> reply = *finished;
+                finished->deleteLater();
+                if (reply.isError()) {
+                    showNote(body);
+                    return;
+                }
+                Q_EMIT delivered(true);
+            });
+}
+
+void DesktopNotifier::showNote(const QString& body)
+{
+    if (!m_note)
+        m_note = new ReminderNote;
+    m_note->addLine(body);
+    m_note->show();
+    Q_EMIT delivered(false);
+}
+
+} // namespace ui

@@ -1,0 +1,395 @@
+// kelvoran-cli favourite, favourites and export, run as a separate process on
+// a data folder of the test's own.
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "store/WriterLock.h"
+#include "support/CliProcess.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr quint8 Monday = store::dayBit(2);
+constexpr quint8 Tuesday = store::dayBit(3);
+
+// The station list of the fixture. Radio France Int. has an evening broadcast
+// on weekdays and one split at midnight by the importer (23:00-23:59, then
+// 00:00-01:00 the day after); Voice of Test broadcasts on Mondays only.
+std::vector<store::ScheduleRecord> fixture()
+{
+    const QDate from(2026, 1, 1);
+    const QDate until(2026, 3, 28);
+    return {
+        testing::makeRecord(QStringLiteral("Radio France Int."), 0, from, until, store::AllDays,
+                            9790, QStringLiteral("20:00"), QStringLiteral("21:00"),
+                            QStringLiteral("FRA"), QStringLiteral("W Africa")),
+        testing::makeRecord(QStringLiteral("Radio France Int."), 0, from, until, store::AllDays,
+                            7205, QStringLiteral("23:00"), QStringLiteral("23:59"),
+                            QStringLiteral("FRA"), QStringLiteral("E Africa")),
+        testing::makeRecord(QStringLiteral("Radio France Int."), 0, from.addDays(1),
+                            until.addDays(1), store::AllDays, 7205, QStringLiteral("00:00"),
+                            QStringLiteral("01:00"), QStringLiteral("FRA"),
+                            QStringLiteral("E Africa")),
+        testing::makeRecord(QStringLiteral("Voice of Test"), 1, from, until, Monday, 6000,
+                            QStringLiteral("06:00"), QStringLiteral("07:00"), QStringLiteral("USA"),
+                            QStringLiteral("Europe")),
+        testing::makeRecord(QStringLiteral("Tuesday Radio"), 1, from, until, Tuesday, 5000,
+                            QStringLiteral("12:00"), QStringLiteral("13:00")),
+    };
+}
+
+} // namespace
+
+class TestCliFavourites : public QObject
+{
+    Q_OBJECT
+
+private:
+    testing::CliResult cli(const QStringList& arguments)
+    {
+        return testing::runCli(QStringList{QStringLiteral("--data-dir"), m_data->path()} +
+                                   arguments,
+                               m_home->path(), QStringLiteral("en_GB.UTF-8"));
+    }
+    QString favouritesPath() const { return m_data->filePath(QStringLiteral("Favourites.txt")); }
+    QByteArray favouritesBytes() const { return testing::readBytes(favouritesPath()); }
+    void writeFavourites(const QByteArray& bytes)
+    {
+        QFile file(favouritesPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<QTemporaryDir> m_home;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_data->isValid() && m_home->isValid());
+        testing::writeDataFile(m_data->path(), fixture());
+    }
+
+    void markingAndUnmarking()
+    {
+        QCOMPARE(cli({QStringLiteral("favourite"), QStringLiteral("add"),
+                      QStringLiteral("Voice of Test")})
+                     .exitCode,
+                 0);
+        // Trailing blanks are ignored, as the station search ignores them.
+        QCOMPARE(cli({QStringLiteral("favourite"), QStringLiteral("add"),
+                      QStringLiteral("Radio France Int.   ")})
+                     .exitCode,
+                 0);
+        QCOMPARE(favouritesBytes(), QByteArray("Radio France Int.\nVoice of Test\n"));
+        const QDateTime written = QFileInfo(favouritesPath()).lastModified();
+
+        // Already there: nothing changes.
+        QTest::qWait(20);
+        QCOMPARE(cli({QStringLiteral("favourite"), QStringLiteral("add"),
+                      QStringLiteral("Voice of Test")})
+                     .exitCode,
+                 0);
+        QCOMPARE(favouritesBytes(), QByteArray("Radio France Int.\nVoice of Test\n"));
+        QCOMPARE(QFileInfo(favouritesPath()).lastModified(), written);
+
+        // An unknown station, or another case: refused, nothing written.
+        for (const QString& name :
+             {QStringLiteral("Radio Nowhere"), QStringLiteral("voice of test")}) {
+            const testing::CliResult refused =
+                cli({QStringLiteral("favourite"), QStringLiteral("add"), name});
+            QCOMPARE(refused.exitCode, 2);
+            QCOMPARE(refused.err, QStringLiteral("kelvoran-cli: no station named %1\n").arg(name));
+        }
+        QCOMPARE(favouritesBytes(), QByteArray("Radio France Int.\nVoice of Test\n"));
+
+        QCOMPARE(cli({QStringLiteral("favourite"), QStringLiteral("remove"),
+                      QStringLiteral("Voice of Test")})
+                     .exitCode,
+                 0);
+        QCOMPARE(favouritesBytes(), QByteArray("Radio France Int.\n"));
+        QCOMPARE(cli({QStringLiteral("favourite"), QStringLiteral("rename"), QStringLiteral("X")})
+                     .exitCode,
+                 2);
+        // No temporary file is left.
+        QCOMPARE(QDir(m_data->path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("Favourites.txt"), QStringLiteral("Kelvo.Dat")}));
+    }
+
+    void aStationThatLeftStaysAndCanBeRemoved()
+    {
+        writeFavourites("Gone Radio\nVoice of Test\n");
+        const testing::CliResult listed =
+            cli({QStringLiteral("--json"), QStringLiteral("favourites"), QStringLiteral("--date"),
+                 QStringLiteral("2026-01-12"), QStringLiteral("--time"), QStringLiteral("05:00")});
+        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(listed.json().value(QStringLiteral("favourites")).toArray().toVariantList(),
+                 (QVariantList{QStringLiteral("Gone Radio"), QStringLiteral("Voice of Test")}));
+        QCOMPARE(cli({QStringLiteral("favourite"), QStringLiteral("remove"),
+                      QStringLiteral("Gone Radio")})
+                     .exitCode,
+                 0);
+        QCOMPARE(favouritesBytes(), QByteArray("Voice of Test\n"));
+    }
+
+    void refusedWhileTheProgramRuns()
+    {
+        store::WriterLock lock(m_data->path());
+        QVERIFY(lock.tryLock().ok());
+        const testing::CliResult busy = cli(
+            {QStringLiteral("favourite"), QStringLiteral("add"), QStringLiteral("Voice of Test")});
+        QCOMPARE(busy.exitCode, 4);
+        QVERIFY(!QFile::exists(favouritesPath()));
+    }
+
+    void listingAtAMoment_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QStringList>("expected"); // station freq start-UTC onNow startsIn
+        QTest::addColumn<QString>("idle");
+        QTest::newRow("Monday 05:00: Voice of Test in 1 h, then the evening, then 23:00")
+            << "2026-01-12"
+            << "05:00"
+            << QStringList{QStringLiteral("Voice of Test 6000 2026-01-12T06:00Z false 60"),
+                           QStringLiteral("Radio France Int. 9790 2026-01-12T20:00Z false 900"),
+                           QStringLiteral("Radio France Int. 7205 2026-01-12T23:00Z false 1080")}
+            << "Tuesday Radio";
+        QTest::newRow("Monday 00:30: the 00:00 part is on; the next 00:00 is no start")
+            << "2026-01-12"
+            << "00:30"
+            << QStringList{QStringLiteral("Radio France Int. 7205 2026-01-12T00:00Z true 0"),
+                           QStringLiteral("Voice of Test 6000 2026-01-12T06:00Z false 330"),
+                           QStringLiteral("Radio France Int. 9790 2026-01-12T20:00Z false 1170"),
+                           QStringLiteral("Radio France Int. 7205 2026-01-12T23:00Z false 1350")}
+            << "Tuesday Radio";
+        QTest::newRow("Monday 20:30: on now; Voice of Test next in a week, out of 24 h")
+            << "2026-01-12"
+            << "20:30"
+            << QStringList{QStringLiteral("Radio France Int. 9790 2026-01-12T20:00Z true 0"),
+                           QStringLiteral("Radio France Int. 7205 2026-01-12T23:00Z false 150"),
+                           QStringLiteral("Tuesday Radio 5000 2026-01-13T12:00Z false 930")}
+            << "Voice of Test";
+    }
+
+    void listingAtAMoment()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, idle);
+        writeFavourites("Voice of Test\nRadio France Int.\nTuesday Radio\n");
+        const testing::CliResult listed =
+            cli({QStringLiteral("favourites"), QStringLiteral("--json"), QStringLiteral("--date"),
+                 date, QStringLiteral("--time"), time});
+        QCOMPARE(listed.exitCode, 0);
+        QStringList broadcasts;
+        for (const QJsonValue& value :
+             listed.json().value(QStringLiteral("broadcasts")).toArray()) {
+            const QJsonObject broadcast = value.toObject();
+            QCOMPARE(broadcast.keys().size(), 10);
+            broadcasts.append(QStringLiteral("%1 %2 %3 %4 %5")
+                                  .arg(broadcast.value(QStringLiteral("station")).toString())
+                                  .arg(broadcast.value(QStringLiteral("frequencyKhz")).toInt())
+                                  .arg(broadcast.value(QStringLiteral("startUtc")).toString())
+                                  .arg(broadcast.value(QStringLiteral("onNow")).toBool()
+                                           ? QStringLiteral("true")
+                                           : QStringLiteral("false"))
+                                  .arg(broadcast.value(QStringLiteral("startsInMinutes")).toInt()));
+        }
+        QCOMPARE(broadcasts, expected);
+
+        // The text form: one line per broadcast, then the idle favourites.
+        const testing::CliResult text = cli({QStringLiteral("favourites"), QStringLiteral("--date"),
+                                             date, QStringLiteral("--time"), time});
+        QCOMPARE(text.exitCode, 0);
+        QCOMPARE(text.lines().size(), 1 + expected.size() + 1);
+        QCOMPARE(text.lines().last(), idle + QStringLiteral(": nothing in the next 24 hours"));
+    }
+
+    void localTimesFollowTheStoredOffset()
+    {
+        // One hour ahead of UTC: the offset to store is -1.
+        QSettings settings(m_home->path() + QStringLiteral("/config/Kelvoran/Kelvoran.conf"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("TimeSet/UTC"), QStringLiteral("-1"));
+        settings.sync();
+        writeFavourites("Radio France Int.\n");
+        const testing::CliResult listed =
+            cli({QStringLiteral("favourites"), QStringLiteral("--json"), QStringLiteral("--date"),
+                 QStringLiteral("2026-01-12"), QStringLiteral("--time"), QStringLiteral("19:00")});
+        const QJsonObject first =
+            listed.json().value(QStringLiteral("broadcasts")).toArray().first().toObject();
+        QCOMPARE(first.value(QStringLiteral("startLocal")).toString(),
+                 QStringLiteral("2026-01-12T21:00"));
+        QCOMPARE(first.value(QStringLiteral("endLocal")).toString(),
+                 QStringLiteral("2026-01-12T22:00"));
+        QCOMPARE(first.value(QStringLiteral("programme")).toString(), QStringLiteral("FRA"));
+        QCOMPARE(first.value(QStringLiteral("zone")).toString(), QStringLiteral("W Africa"));
+        const QJsonObject late =
+            listed.json().value(QStringLiteral("broadcasts")).toArray().at(1).toObject();
+        QCOMPARE(late.value(QStringLiteral("endLocal")).toString(),
+                 QStringLiteral("2026-01-13T00:59"));
+    }
+
+    void exportsChooseStations_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("without a choice: all") << QStringList{} << 5;
+        QTest::newRow("one station")
+            << QStringList{QStringLiteral("--station"), QStringLiteral("Voice of Test")} << 1;
+        QTest::newRow("two stations")
+            << QStringList{QStringLiteral("--station"), QStringLiteral("Voice of Test"),
+                           QStringLiteral("--station=Tuesday Radio")}
+            << 2;
+        QTest::newRow("the favourites and a station: their union")
+            << QStringList{QStringLiteral("--favourites"), QStringLiteral("--station"),
+                           QStringLiteral("Tuesday Radio")}
+            << 4;
+        QTest::newRow("on the air at 20:30 on a Monday")
+            << QStringList{QStringLiteral("--on-air"), QStringLiteral("--time"),
+                           QStringLiteral("20:30"), QStringLiteral("--date"),
+                           QStringLiteral("2026-01-12")}
+            << 1;
+        QTest::newRow("the favourites on the air at 06:30, English only")
+            << QStringList{QStringLiteral("--favourites"), QStringLiteral("--on-air"),
+                           QStringLiteral("--time"),       QStringLiteral("06:30"),
+                           QStringLiteral("--date"),       QStringLiteral("2026-01-12"),
+                           QStringLiteral("--lang"),       QStringLiteral("en")}
+            << 0;
+    }
+
+    void exportsChooseStations()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, rows);
+        writeFavourites("Radio France Int.\n");
+        const testing::CliResult exported =
+            cli(QStringList{QStringLiteral("export"), QStringLiteral("csv")} + options);
+        QCOMPARE(exported.exitCode, 0);
+        QCOMPARE(exported.err, QString());
+        QCOMPARE(exported.out.count(QStringLiteral("\r\n")), rows + 1);
+    }
+
+    void exportsEveryFormatToAFile_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::newRow("ical") << "ical" << QByteArray("BEGIN:VCALENDAR\r\n");
+        QTest::newRow("gqrx") << "gqrx" << QByteArray("# Tag name ; color\n");
+        QTest::newRow("sdrpp") << "sdrpp" << QByteArray("{\n    \"bookmarks\"");
+        QTest::newRow("kiwi") << "kiwi" << QByteArray("{\n    \"dx\"");
+        QTest::newRow("csv") << "csv" << QByteArray("station,frequency_khz,");
+    }
+
+    void exportsEveryFormatToAFile()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, begins);
+        const QString output = m_home->filePath(QStringLiteral("out.") + format);
+        const testing::CliResult toFile =
+            cli({QStringLiteral("export"), format, QStringLiteral("--output"), output});
+        QCOMPARE(toFile.exitCode, 0);
+        QCOMPARE(toFile.out, QString());
+        const QByteArray bytes = testing::readBytes(output);
+        QVERIFY2(bytes.startsWith(begins), bytes.left(40).constData());
+        // The same bytes on standard output.
+        const testing::CliResult toOut = cli({QStringLiteral("export"), format});
+        QCOMPARE(toOut.exitCode, 0);
+        if (format != u"ical") // its DTSTAMP is the time of the export
+            QCOMPARE(toOut.out.toUtf8(), bytes);
+        QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("out.") + format});
+    }
+
+    void exportRefusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("unknown format") << QStringList{QStringLiteral("vcal")} << 2;
+        QTest::newRow("no format") << QStringList{} << 2;
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("csv"), QStringLiteral("--all")} << 2;
+        QTest::newRow("--time without --on-air")
+            << QStringList{QStringLiteral("csv"), QStringLiteral("--time"), QStringLiteral("10:00")}
+            << 2;
+        QTest::newRow("--on-air with a wrong time")
+            << QStringList{QStringLiteral("csv"), QStringLiteral("--on-air"),
+                           QStringLiteral("--time"), QStringLiteral("25:00")}
+            << 2;
+        QTest::newRow("--output twice")
+            << QStringList{QStringLiteral("csv"), QStringLiteral("--output"), QStringLiteral("a"),
+                           QStringLiteral("--output"), QStringLiteral("b")}
+            << 2;
+    }
+
+    void exportRefusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        const testing::CliResult refused = cli(QStringList{QStringLiteral("export")} + arguments);
+        QCOMPARE(refused.exitCode, exitCode);
+        QCOMPARE(refused.out, QString());
+        QCOMPARE(refused.err.count(u'\n'), 1);
+    }
+
+    void anOutputThatCannotBeWrittenLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("its folder is a file") << "plain-file/out.ics";
+        QTest::newRow("its folder is missing") << "missing/out.ics";
+        QTest::newRow("its name is a folder") << "a-folder";
+    }
+
+    void anOutputThatCannotBeWrittenLeavesNoFile()
+    {
+        QFETCH(QString, target);
+        QFile plain(m_home->filePath(QStringLiteral("plain-file")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(QDir(m_home->path()).mkdir(QStringLiteral("a-folder")));
+        const testing::Snapshot before = testing::snapshot(m_home->path());
+        const testing::CliResult failed =
+            cli({QStringLiteral("export"), QStringLiteral("ical"), QStringLiteral("--output"),
+                 m_home->filePath(target)});
+        QCOMPARE(failed.exitCode, 7);
+        QCOMPARE(failed.out, QString());
+        QCOMPARE(failed.err.count(u'\n'), 1);
+        QVERIFY2(failed.err.startsWith(QStringLiteral("kelvoran-cli: Cannot write ")),
+                 qPrintable(failed.err));
+        QCOMPARE(testing::changedNames(before, testing::snapshot(m_home->path())), QStringList());
+        QCOMPARE(QDir(m_home->filePath(QStringLiteral("a-folder")))
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList());
+    }
+
+    void icalLeavesOutSchedulesWithoutADay()
+    {
+        testing::writeDataFile(
+            m_data->path(),
+            {testing::makeRecord(QStringLiteral("Sunday Only"), 1, QDate(2026, 1, 5),
+                                 QDate(2026, 1, 10), store::dayBit(1), 7300,
+                                 QStringLiteral("10:00"), QStringLiteral("11:00"))});
+        const testing::CliResult exported = cli({QStringLiteral("export"), QStringLiteral("ical")});
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY(!exported.out.contains(QStringLiteral("BEGIN:VEVENT")));
+        QCOMPARE(exported.err,
+                 QStringLiteral("kelvoran-cli: 1 schedules left out: none of their weekdays lies "
+                                "between their dates\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliFavourites)
+#include "tst_cli_favourites.moc"

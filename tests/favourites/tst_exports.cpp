@@ -1,0 +1,419 @@
+// The exports read back by their own readers: libical for the calendar (its
+// weekly expansion against the occurrences the schedules define), JSON for
+// the receivers' lists, and a CSV reader for the table and gqrx's bookmarks.
+
+#include <map>
+#include <set>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <libical/ical.h>
+
+#include "export/Exports.h"
+#include "favourites/Schedule.h"
+#include "store/ScheduleRecord.h"
+#include "support/TestSupport.h"
+
+using exports::Format;
+using favourites::Schedule;
+
+namespace {
+
+constexpr quint8 Sunday = store::dayBit(1);
+constexpr quint8 Monday = store::dayBit(2);
+constexpr quint8 Wednesday = store::dayBit(4);
+constexpr quint8 Friday = store::dayBit(6);
+constexpr quint8 Saturday = store::dayBit(7);
+
+Schedule schedule(const QString& station, QDate from, QDate until, quint8 days, qint16 freq,
+                  const QString& start, const QString& end, const QString& programme = QString(),
+                  const QString& zone = QString(), quint8 langue = 1)
+{
+    return *Schedule::of(
+        testing::makeRecord(station, langue, from, until, days, freq, start, end, programme, zone));
+}
+
+// The fixture: a weekly evening broadcast, one across midnight every day, one
+// whose only weekday lies outside its dates, an identical copy of the first,
+// one valid on a single day, and one with text that needs escaping and folding.
+std::vector<Schedule> fixture()
+{
+    return {
+        schedule(QStringLiteral("Radio France Int."), QDate(2026, 1, 7), QDate(2026, 3, 28),
+                 Monday | Wednesday | Friday, 9790, QStringLiteral("20:00"),
+                 QStringLiteral("21:00"), QStringLiteral("FRA"), QStringLiteral("W Africa"), 0),
+        schedule(QStringLiteral("Night Owl Radio"), QDate(2026, 1, 1), QDate(2026, 1, 31),
+                 store::AllDays, 6070, QStringLiteral("23:00"), QStringLiteral("01:00"),
+                 QStringLiteral("USA"), QStringLiteral("N America")),
+        schedule(QStringLiteral("Sunday Only"), QDate(2026, 1, 5), QDate(2026, 1, 10), Sunday, 7300,
+                 QStringLiteral("10:00"), QStringLiteral("11:00")),
+        schedule(QStringLiteral("Radio France Int."), QDate(2026, 1, 7), QDate(2026, 3, 28),
+                 Monday | Wednesday | Friday, 9790, QStringLiteral("20:00"),
+                 QStringLiteral("21:00"), QStringLiteral("FRA"), QStringLiteral("W Africa"), 0),
+        schedule(QStringLiteral("One Day"), QDate(2026, 1, 10), QDate(2026, 1, 10), Saturday, 5000,
+                 QStringLiteral("06:00"), QStringLiteral("06:30")),
+        schedule(QStringLiteral("Radio Télé; \"Suisse\", Int."), QDate(2026, 1, 1),
+                 QDate(2026, 12, 31), Sunday | Saturday, 12345, QStringLiteral("12:00"),
+                 QStringLiteral("00:00"),
+                 QStringLiteral("Programme en français, avec virgules; et accents éèà"),
+                 QStringLiteral("Europe, Afrique du Nord; Proche-Orient")),
+    };
+}
+
+const QDateTime Stamp(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC);
+
+qint64 epoch(icaltimetype time)
+{
+    return static_cast<qint64>(icaltime_as_timet_with_zone(time, icaltimezone_get_utc_timezone()));
+}
+
+// An occurrence as seconds since the epoch: start and end.
+using Span = std::pair<qint64, qint64>;
+
+// The occurrences of the calendar's events that start in [from, to), by SUMMARY.
+std::multimap<QString, Span> expandCalendar(icalcomponent* calendar, const QDateTime& from,
+                                            const QDateTime& to)
+{
+    std::multimap<QString, Span> found;
+    for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+         event; event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        const icaltimetype start = icalcomponent_get_dtstart(event);
+        const icaltimetype end = icalcomponent_get_dtend(event);
+        const qint64 length = epoch(end) - epoch(start);
+        icalproperty* rruleProperty = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+        if (!rruleProperty)
+            return {};
+        const QString summary = QString::fromUtf8(icalcomponent_get_summary(event));
+        icalrecur_iterator* iterator =
+            icalrecur_iterator_new(icalproperty_get_rrule(rruleProperty), start);
+        for (icaltimetype next = icalrecur_iterator_next(iterator); !icaltime_is_null_time(next);
+             next = icalrecur_iterator_next(iterator)) {
+            const qint64 at = epoch(next);
+            if (at >= to.toSecsSinceEpoch())
+                break;
+            if (at >= from.toSecsSinceEpoch())
+                found.insert({summary, {at, at + length}});
+        }
+        icalrecur_iterator_free(iterator);
+    }
+    return found;
+}
+
+// The same from the schedules, as the occurrences are defined.
+std::multimap<QString, Span> expandSchedules(const std::vector<Schedule>& schedules,
+                                             const QDateTime& from, const QDateTime& to)
+{
+    std::multimap<QString, Span> found;
+    for (const Schedule& schedule : schedules) {
+        for (QDate day = from.date().addDays(-1); day <= to.date(); day = day.addDays(1)) {
+            if (!schedule.takesPlaceOn(day))
+                continue;
+            const favourites::Occurrence on = favourites::occurrenceOn(schedule, day);
+            if (on.start >= from && on.start < to)
+                found.insert(
+                    {QStringLiteral("%1 %2 kHz").arg(schedule.station).arg(schedule.freqKhz),
+                     {on.start.toSecsSinceEpoch(), on.end.toSecsSinceEpoch()}});
+        }
+    }
+    return found;
+}
+
+// A small RFC 4180 reader: records of fields; quoted fields may hold commas,
+// quotes (doubled) and line breaks. Lines end in CRLF.
+std::vector<QStringList> readCsv(const QString& text, bool* wellFormed)
+{
+    std::vector<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    *wellFormed = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"' && field.isEmpty()) {
+            quoted = true;
+        } else if (c == u',') {
+            record.append(field);
+            field.clear();
+        } else if (c == u'\r') {
+            if (i + 1 >= text.size() || text.at(i + 1) != u'\n')
+                *wellFormed = false;
+            record.append(field);
+            field.clear();
+            records.push_back(record);
+            record.clear();
+            ++i;
+        } else if (c == u'\n') {
+            *wellFormed = false; // a line end without CR
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !record.isEmpty())
+        *wellFormed = false; // the last line has no CRLF
+    return records;
+}
+
+} // namespace
+
+class TestExports : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void icalReadsBackWithItsWeeks_data();
+    void icalReadsBackWithItsWeeks();
+    void icalLinesAndIdentities();
+    void icalAlarmFollowsTheReminder();
+    void occurrencesOfTheFixture();
+    void gqrxBookmarks();
+    void sdrppKeepsEveryBookmark();
+    void kiwiList();
+    void csvReadsBack();
+    void formatNames();
+};
+
+void TestExports::icalReadsBackWithItsWeeks_data()
+{
+    QTest::addColumn<QDate>("monday");
+    QTest::newRow("first week: the 7 January start and the midnight crossing") << QDate(2026, 1, 5);
+    QTest::newRow("the week the month-long one ends, across midnight into February")
+        << QDate(2026, 1, 26);
+    QTest::newRow("the week before the end of the weekly one") << QDate(2026, 3, 23);
+    QTest::newRow("the last whole week of the year") << QDate(2026, 12, 21);
+}
+
+void TestExports::icalReadsBackWithItsWeeks()
+{
+    QFETCH(QDate, monday);
+    const std::vector<Schedule> schedules = fixture();
+    const exports::ExportOutput written =
+        exports::exportSchedules(Format::Ical, schedules, {.alarmMinutes = {}, .stamp = Stamp});
+    QCOMPARE(written.leftOut, 1); // "Sunday Only"
+
+    icalcomponent* calendar = icalparser_parse_string(written.bytes.constData());
+    QVERIFY(calendar);
+    QCOMPARE(icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT), 5);
+    const QDateTime from(monday, QTime(0, 0), Qt::UTC);
+    const QDateTime to = from.addDays(7);
+    const std::multimap<QString, Span> fromCalendar = expandCalendar(calendar, from, to);
+    icalcomponent_free(calendar);
+    const std::multimap<QString, Span> expected = expandSchedules(schedules, from, to);
+    QVERIFY(!expected.empty());
+    QCOMPARE(fromCalendar.size(), expected.size());
+    QVERIFY(fromCalendar == expected);
+}
+
+void TestExports::icalLinesAndIdentities()
+{
+    std::vector<Schedule> schedules = fixture();
+    const QByteArray bytes =
+        exports::exportSchedules(Format::Ical, schedules, {.alarmMinutes = {}, .stamp = Stamp})
+            .bytes;
+    QVERIFY(bytes.endsWith("\r\n"));
+    QVERIFY(!bytes.contains("\r\n\r\n"));
+    bool folded = false;
+    for (const QByteArray& line : bytes.split('\n')) {
+        QVERIFY2(line.isEmpty() || line.endsWith('\r'), line.constData());
+        QVERIFY2(line.size() <= 76, line.constData()); // 75 octets and the CR
+        folded = folded || line.startsWith(' ');
+    }
+    QVERIFY(folded);
+    QVERIFY(bytes.contains("DTSTAMP:20260115T120000Z"));
+    QVERIFY(bytes.contains("DTSTART:20260107T200000Z"));
+    QVERIFY(bytes.contains("DTEND:20260107T210000Z"));
+    QVERIFY(bytes.contains("RRULE:FREQ=WEEKLY;UNTIL=20260327T200000Z;BYDAY=MO,WE,FR"));
+    QVERIFY(bytes.contains("DTSTART:20260101T230000Z"));
+    QVERIFY(bytes.contains("DTEND:20260102T010000Z"));
+    QVERIFY(!bytes.contains("Sunday Only"));
+
+    // The text comes back as it was written.
+    icalcomponent* calendar = icalparser_parse_string(bytes.constData());
+    QStringList summaries, descriptions, uids;
+    for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+         event; event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        summaries.append(QString::fromUtf8(icalcomponent_get_summary(event)));
+        descriptions.append(QString::fromUtf8(icalcomponent_get_description(event)));
+        uids.append(QString::fromUtf8(icalcomponent_get_uid(event)));
+    }
+    icalcomponent_free(calendar);
+    QVERIFY(summaries.contains(QStringLiteral("Radio Télé; \"Suisse\", Int. 12345 kHz")));
+    // The zone was cut to its field's 32 characters.
+    QCOMPARE(schedules.at(5).zone, QStringLiteral("Europe, Afrique du Nord; Proche-"));
+    QVERIFY(descriptions.contains(schedules.at(5).programme + QStringLiteral(", ") +
+                                  schedules.at(5).zone));
+    QCOMPARE(summaries.first(), QStringLiteral("Radio France Int. 9790 kHz"));
+    QCOMPARE(descriptions.first(), QStringLiteral("FRA, W Africa"));
+
+    // The UIDs: distinct, the identical records told apart by their rank, and
+    // the same in another export where the records stand elsewhere.
+    QCOMPARE(QSet<QString>(uids.begin(), uids.end()).size(), uids.size());
+    QVERIFY(uids.at(0).endsWith(QStringLiteral("-1@kelvoran")));
+    QVERIFY(uids.at(2).endsWith(QStringLiteral("-2@kelvoran")));
+    QCOMPARE(uids.at(0).section(u'-', 0, 0), uids.at(2).section(u'-', 0, 0));
+    std::swap(schedules.at(1), schedules.at(5));
+    const QByteArray again =
+        exports::exportSchedules(Format::Ical, schedules, {.alarmMinutes = {}, .stamp = Stamp})
+            .bytes;
+    for (const QString& uid : uids)
+        QVERIFY2(again.contains(uid.toUtf8()), qPrintable(uid));
+}
+
+void TestExports::icalAlarmFollowsTheReminder()
+{
+    const std::vector<Schedule> schedules{fixture().front()};
+    const QByteArray plain =
+        exports::exportSchedules(Format::Ical, schedules, {.alarmMinutes = {}, .stamp = Stamp})
+            .bytes;
+    QVERIFY(!plain.contains("VALARM"));
+    const QByteArray five =
+        exports::exportSchedules(Format::Ical, schedules, {.alarmMinutes = 5, .stamp = Stamp})
+            .bytes;
+    QVERIFY(five.contains("BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\n"));
+    const QByteArray ninety =
+        exports::exportSchedules(Format::Ical, schedules, {.alarmMinutes = 90, .stamp = Stamp})
+            .bytes;
+    QVERIFY(ninety.contains("TRIGGER:-PT1H30M"));
+}
+
+void TestExports::occurrencesOfTheFixture()
+{
+    const std::vector<Schedule> schedules = fixture();
+    QCOMPARE(favourites::firstOccurrenceDay(schedules.at(0)), QDate(2026, 1, 7));
+    QCOMPARE(favourites::lastOccurrenceDay(schedules.at(0)), QDate(2026, 3, 27));
+    QCOMPARE(favourites::firstOccurrenceDay(schedules.at(2)), std::nullopt);
+    QCOMPARE(favourites::lastOccurrenceDay(schedules.at(4)), QDate(2026, 1, 10));
+    // Ending at 00:00 crosses midnight.
+    const favourites::Occurrence noon =
+        favourites::occurrenceOn(schedules.at(5), QDate(2026, 1, 3));
+    QCOMPARE(noon.end, QDateTime(QDate(2026, 1, 4), QTime(0, 0), Qt::UTC));
+}
+
+void TestExports::gqrxBookmarks()
+{
+    const QString text = QString::fromUtf8(exports::exportSchedules(Format::Gqrx, fixture()).bytes);
+    const QStringList lines = text.split(u'\n');
+    QCOMPARE(lines.at(0), QStringLiteral("# Tag name ; color"));
+    QCOMPARE(lines.at(1), QStringLiteral("Kelvoran ; #c0c0ff"));
+    QCOMPARE(lines.at(2), QString());
+    QCOMPARE(lines.at(3), QStringLiteral("# Frequency ; Name ; Modulation ; Bandwidth; Tags"));
+    QStringList rows = lines.mid(4);
+    QCOMPARE(rows.takeLast(), QString());
+    QCOMPARE(rows.size(), 6);
+    QStringList first;
+    for (const QString& field : rows.first().split(u';'))
+        first.append(field.trimmed());
+    QCOMPARE(
+        first,
+        (QStringList{QStringLiteral("9790000"), QStringLiteral("Radio France Int. 20:00-21:00Z"),
+                     QStringLiteral("AM"), QStringLiteral("10000"), QStringLiteral("Kelvoran")}));
+    for (const QString& row : rows)
+        QCOMPARE(row.split(u';').size(), 5);
+    QCOMPARE(rows.at(5).split(u';').at(1).trimmed(),
+             QStringLiteral("Radio Télé, \"Suisse\", Int. 12:00-00:00Z"));
+}
+
+void TestExports::sdrppKeepsEveryBookmark()
+{
+    QJsonParseError error;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(exports::exportSchedules(Format::Sdrpp, fixture()).bytes, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonObject bookmarks = document.object().value(QStringLiteral("bookmarks")).toObject();
+    QCOMPARE(bookmarks.size(), 6);
+    const QJsonObject first =
+        bookmarks.value(QStringLiteral("Radio France Int. 9790 kHz 20:00")).toObject();
+    QCOMPARE(first.value(QStringLiteral("frequency")).toDouble(), 9790000.0);
+    QCOMPARE(first.value(QStringLiteral("bandwidth")).toInt(), 10000);
+    QCOMPARE(first.value(QStringLiteral("mode")).toInt(), 2);
+    QVERIFY(bookmarks.contains(QStringLiteral("Radio France Int. 9790 kHz 20:00 (2)")));
+}
+
+void TestExports::kiwiList()
+{
+    QJsonParseError error;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(exports::exportSchedules(Format::Kiwi, fixture()).bytes, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray dx = document.object().value(QStringLiteral("dx")).toArray();
+    QCOMPARE(dx.size(), 6);
+    double previous = 0;
+    for (const QJsonValue& value : dx) {
+        const QJsonArray entry = value.toArray();
+        QCOMPARE(entry.size(), 5);
+        QVERIFY(entry.at(0).toDouble() >= previous);
+        previous = entry.at(0).toDouble();
+        QCOMPARE(entry.at(1).toString(), QStringLiteral("AM"));
+    }
+    // 5000 kHz first: Saturday only, 06:00 to 06:30.
+    const QJsonArray first = dx.at(0).toArray();
+    QCOMPARE(first.at(2).toString(), QStringLiteral("One Day"));
+    const QJsonObject times = first.at(4).toObject();
+    QCOMPARE(times.value(QStringLiteral("T3")).toInt(), 1);
+    QCOMPARE(times.value(QStringLiteral("b0")).toInt(), 600);
+    QCOMPARE(times.value(QStringLiteral("e0")).toInt(), 630);
+    QCOMPARE(times.value(QStringLiteral("d0")).toInt(), 2);
+    // Monday, Wednesday and Friday: 64 + 16 + 4.
+    const QJsonArray france = dx.at(3).toArray();
+    QCOMPARE(france.at(0).toInt(), 9790);
+    QCOMPARE(france.at(3).toString(), QStringLiteral("FRA, W Africa"));
+    QCOMPARE(france.at(4).toObject().value(QStringLiteral("d0")).toInt(), 84);
+    QCOMPARE(france.at(4).toObject().value(QStringLiteral("b0")).toInt(), 2000);
+    // Every day: 127.
+    QCOMPARE(dx.at(1).toArray().at(4).toObject().value(QStringLiteral("d0")).toInt(), 127);
+}
+
+void TestExports::csvReadsBack()
+{
+    const std::vector<Schedule> schedules = fixture();
+    bool wellFormed = false;
+    const std::vector<QStringList> records = readCsv(
+        QString::fromUtf8(exports::exportSchedules(Format::Csv, schedules).bytes), &wellFormed);
+    QVERIFY(wellFormed);
+    QCOMPARE(records.size(), schedules.size() + 1);
+    QCOMPARE(records.at(0).join(u','),
+             QStringLiteral("station,frequency_khz,start_utc,end_utc,days,first_day,last_day,"
+                            "language,programme,zone"));
+    QCOMPARE(
+        records.at(1),
+        (QStringList{QStringLiteral("Radio France Int."), QStringLiteral("9790"),
+                     QStringLiteral("20:00"), QStringLiteral("21:00"), QStringLiteral("-M-W-F-"),
+                     QStringLiteral("2026-01-07"), QStringLiteral("2026-03-28"),
+                     QStringLiteral("fr"), QStringLiteral("FRA"), QStringLiteral("W Africa")}));
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const QStringList& record = records.at(i);
+        const Schedule& schedule = schedules.at(i - 1);
+        QCOMPARE(record.size(), 10);
+        QCOMPARE(record.at(0), schedule.station);
+        QCOMPARE(record.at(1).toInt(), schedule.freqKhz);
+        QCOMPARE(QDate::fromString(record.at(5), Qt::ISODate), schedule.firstDay);
+        QCOMPARE(QDate::fromString(record.at(6), Qt::ISODate), schedule.lastDay);
+        QCOMPARE(record.at(8), schedule.programme);
+        QCOMPARE(record.at(9), schedule.zone);
+    }
+    QCOMPARE(records.at(2).at(7), QStringLiteral("en"));
+}
+
+void TestExports::formatNames()
+{
+    QCOMPARE(exports::formatNames(),
+             (QStringList{QStringLiteral("ical"), QStringLiteral("gqrx"), QStringLiteral("sdrpp"),
+                          QStringLiteral("kiwi"), QStringLiteral("csv")}));
+    for (const QString& name : exports::formatNames())
+        QCOMPARE(exports::formatName(*exports::formatNamed(name)), name);
+    QCOMPARE(exports::formatNamed(QStringLiteral("ICAL")), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(TestExports)
+#include "tst_exports.moc"

@@ -1,0 +1,299 @@
+// The favourites in the main window (the station list's menu, the sixth
+// button, the local time beside UTC) and the "Favourites" window.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "favourites/FavouriteList.h"
+#include "favourites/ReminderSettings.h"
+#include "ui/common/ListHelpers.h"
+#include "ui/favourites/FavouritesWindow.h"
+#include "ui/main/Menu.h"
+
+using namespace testing;
+
+namespace {
+
+// Today (Thursday 12 March 2026): Radio France Int. at 20:00-21:00 and split
+// at midnight (23:00-23:59, then 00:00-01:00), Voice of Test at 08:00-12:00,
+// Weekend Radio on Saturdays only.
+Records fixtureRecords()
+{
+    return {
+        makeRecord(QStringLiteral("Radio France Int."), 0, LongAgo, FarAhead, AllDays, 9790,
+                   QStringLiteral("20:00"), QStringLiteral("21:00"), QStringLiteral("FRA"),
+                   QStringLiteral("W Africa")),
+        makeRecord(QStringLiteral("Radio France Int."), 0, LongAgo, FarAhead, AllDays, 7205,
+                   QStringLiteral("23:00"), QStringLiteral("23:59"), QStringLiteral("FRA"),
+                   QStringLiteral("E Africa")),
+        makeRecord(QStringLiteral("Radio France Int."), 0, LongAgo, FarAhead, AllDays, 7205,
+                   QStringLiteral("00:00"), QStringLiteral("01:00"), QStringLiteral("FRA"),
+                   QStringLiteral("E Africa")),
+        makeRecord(QStringLiteral("Voice of Test"), 1, LongAgo, FarAhead, AllDays, 6055,
+                   QStringLiteral("08:00"), QStringLiteral("12:00"), QStringLiteral("USA"),
+                   QStringLiteral("Europe")),
+        makeRecord(QStringLiteral("Weekend Radio"), 1, LongAgo, FarAhead, store::dayBit(7), 5000,
+                   QStringLiteral("10:00"), QStringLiteral("11:00")),
+    };
+}
+
+void writeFavourites(const AppFixture& fixture, const QByteArray& text)
+{
+    QFile file(fixture.dir.filePath(QStringLiteral("Favourites.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QByteArray favouritesText(const AppFixture& fixture)
+{
+    return readBytes(fixture.dir.filePath(QStringLiteral("Favourites.txt")));
+}
+
+// The right-button menu that `list` shows for its line `row`.
+QMenu* contextMenu(QListWidget* list, int row, const QString& menuName)
+{
+    // The menus shown before are gone (they are deleted once closed).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    Q_EMIT list->customContextMenuRequested(at);
+    return list->findChild<QMenu*>(menuName);
+}
+
+} // namespace
+
+class TestFavouritesWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { AppFixture::closeAllWindows(); }
+
+    void localTimeText_data()
+    {
+        QTest::addColumn<QString>("utc");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("evening, one hour ahead") << "20:58" << -1 << "(21:58 local)";
+        QTest::newRow("23:30 two hours ahead: past midnight") << "23:30" << -2 << "(01:30 local)";
+        QTest::newRow("00:30 one hour behind: the evening before")
+            << "00:30" << 1 << "(23:30 local)";
+        QTest::newRow("00:00 on UTC") << "00:00" << 0 << "(00:00 local)";
+        QTest::newRow("23:59 one hour ahead") << "23:59" << -1 << "(00:59 local)";
+        QTest::newRow("00:15 twelve hours behind") << "00:15" << 12 << "(12:15 local)";
+        QTest::newRow("12:00 fourteen hours ahead") << "12:00" << -14 << "(02:00 local)";
+        QTest::newRow("an offset of more than a day") << "01:00" << 25 << "(00:00 local)";
+        QTest::newRow("one-digit hour") << "7:05" << -2 << "(09:05 local)";
+        QTest::newRow("no time") << "#####" << -1 << "";
+        QTest::newRow("empty box") << "" << 0 << "";
+        QTest::newRow("24:00 is no time") << "24:00" << 0 << "";
+    }
+
+    void localTimeText()
+    {
+        QFETCH(QString, utc);
+        QFETCH(int, offset);
+        QFETCH(QString, shown);
+        QCOMPARE(ui::Menu::localTimeText(utc, offset), shown);
+    }
+
+    void theMainWindowShowsTheLocalTime()
+    {
+        // Local 08:05, one hour ahead of UTC: the box holds 07:05.
+        AppFixture fixture(fixtureRecords(), QStringLiteral("-1"));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        FIND_CHILD(label, QLabel, menu.data(), QStringLiteral("LocalTime"));
+        FIND_CHILD(utc, QLabel, menu.data(), QStringLiteral("Label6"));
+        FIND_CHILD(box, QLineEdit, menu.data(), QStringLiteral("Heure"));
+        QCOMPARE(box->text(), QStringLiteral("07:05"));
+        QCOMPARE(label->text(), QStringLiteral("(08:05 local)"));
+        QVERIFY(label->x() > utc->x());
+        // A new time takes effect at the filter's next run.
+        box->setText(QStringLiteral("23:30"));
+        QCOMPARE(label->text(), QStringLiteral("(08:05 local)"));
+        FIND_CHILD(verifier, QPushButton, menu.data(), QStringLiteral("Vérifier"));
+        QTest::mouseClick(verifier, Qt::LeftButton);
+        QCOMPARE(label->text(), QStringLiteral("(00:30 local)"));
+        box->setText(QStringLiteral("ab"));
+        QTest::mouseClick(verifier, Qt::LeftButton);
+        QCOMPARE(box->text(), QStringLiteral("#####"));
+        QCOMPARE(label->text(), QString());
+    }
+
+    void theStationListMarksFavourites()
+    {
+        AppFixture fixture(fixtureRecords(), QStringLiteral("0"), QTime(9, 0));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        FIND_CHILD(stations, QListWidget, menu.data(), QStringLiteral("ListeRadios"));
+        QCOMPARE(stations->count(), 1); // Voice of Test at 09:00
+        QMenu* popup = contextMenu(stations, 0, QStringLiteral("StationMenu"));
+        QVERIFY(popup);
+        QAction* add = popup->findChild<QAction*>(QStringLiteral("mnuAddFavourite"));
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("Add to favourites"));
+        add->trigger();
+        popup->close();
+        QCOMPARE(favouritesText(fixture), QByteArray("Voice of Test\n"));
+
+        popup = contextMenu(stations, 0, QStringLiteral("StationMenu"));
+        QAction* remove = popup->findChild<QAction*>(QStringLiteral("mnuRemoveFavourite"));
+        QVERIFY(remove);
+        QCOMPARE(remove->text(), QStringLiteral("Remove from favourites"));
+        remove->trigger();
+        popup->close();
+        QCOMPARE(favouritesText(fixture), QByteArray());
+        QCOMPARE(static_cast<int>(fixture.prompt.shown.size()), 0);
+    }
+
+    void theSixthButtonOpensTheWindow()
+    {
+        AppFixture fixture(fixtureRecords(), QStringLiteral("0"));
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        FIND_CHILD(button, QPushButton, menu.data(), QStringLiteral("Favourites"));
+        QCOMPARE(shownCaption(button->text()), QStringLiteral("Favourites"));
+        for (const QString& other :
+             {QStringLiteral("Vérifier"), QStringLiteral("Command1"), QStringLiteral("Command3"),
+              QStringLiteral("Command4"), QStringLiteral("About")}) {
+            FIND_CHILD(left, QPushButton, menu.data(), other);
+            QVERIFY2(left->x() < button->x(), qPrintable(other));
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget* window = shownWindow(QStringLiteral("Favourites"));
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Favourites"));
+        // Closing the main window closes it.
+        menu->close();
+        QVERIFY(!shownWindow(QStringLiteral("Favourites")));
+    }
+
+    void theWindowListsTheNext24Hours()
+    {
+        // Thursday 12 March 2026, 19:50 local, one hour ahead: 18:50 UTC.
+        AppFixture fixture(fixtureRecords(), QStringLiteral("-1"), QTime(19, 50));
+        writeFavourites(fixture, "Voice of Test\nRadio France Int.\nWeekend Radio\nGone Radio\n");
+        favourites::FavouriteList list;
+        list.setFolder(fixture.dir.path());
+        ui::FavouritesWindow window(fixture.services, list);
+        FIND_CHILD(lines, QListWidget, &window, QStringLiteral("Liste"));
+        QCOMPARE(listLines(lines),
+                 (QStringList{
+                     QStringLiteral("20:00-21:00 UTC  21:00-22:00 local   9790 kHz  Radio France "
+                                    "Int.  FRA, W Africa  in 1 h 10 min"),
+                     QStringLiteral("23:00-23:59 UTC  00:00-00:59 local   7205 kHz  Radio France "
+                                    "Int.  FRA, E Africa  in 4 h 10 min"),
+                     QStringLiteral("08:00-12:00 UTC  09:00-13:00 local   6055 kHz  Voice of Test  "
+                                    "USA, Europe  in 13 h 10 min"),
+                     QStringLiteral("Gone Radio: nothing in the next 24 hours"),
+                     QStringLiteral("Weekend Radio: nothing in the next 24 hours"),
+                 }));
+
+        // The clock moves on: at the next refresh the evening broadcast is on.
+        fixture.clock = store::FixedClock(Today, QTime(21, 10), QTime(), -3600);
+        window.refresh();
+        QVERIFY(lines->item(0)->text().endsWith(QStringLiteral("on now")));
+
+        // Removing a favourite from the menu, the list follows.
+        QMenu* popup = contextMenu(lines, lines->count() - 1, QStringLiteral("RadioMenu"));
+        QVERIFY(popup);
+        QAction* remove = popup->findChild<QAction*>(QStringLiteral("mnuRemoveFavourite"));
+        QVERIFY(remove);
+        QCOMPARE(remove->text(), QStringLiteral("Remove from favourites"));
+        remove->trigger();
+        popup->close();
+        QCOMPARE(favouritesText(fixture),
+                 QByteArray("Gone Radio\nRadio France Int.\nVoice of Test\n"));
+        QVERIFY(!listLines(lines).join(u'\n').contains(QStringLiteral("Weekend Radio")));
+
+        popup = contextMenu(lines, 0, QStringLiteral("RadioMenu"));
+        QAction* tune = popup->findChild<QAction*>(QStringLiteral("mnuTuneRadio"));
+        QVERIFY(tune);
+        QCOMPARE(tune->text(), QStringLiteral("Tune the radio to 9790 kHz"));
+        popup->close();
+    }
+
+    void theReminderSettings()
+    {
+        AppFixture fixture(fixtureRecords(), QStringLiteral("0"));
+        favourites::FavouriteList list;
+        list.setFolder(fixture.dir.path());
+        {
+            ui::FavouritesWindow window(fixture.services, list);
+            FIND_CHILD(remind, QCheckBox, &window, QStringLiteral("Remind"));
+            FIND_CHILD(minutes, QSpinBox, &window, QStringLiteral("Minutes"));
+            FIND_CHILD(tune, QCheckBox, &window, QStringLiteral("Tune"));
+            FIND_CHILD(exportButton, QPushButton, &window, QStringLiteral("Export"));
+            FIND_CHILD(close, QPushButton, &window, QStringLiteral("Close"));
+            QCOMPARE(shownCaption(remind->text()), QStringLiteral("Remind me"));
+            QCOMPARE(shownCaption(tune->text()), QStringLiteral("Tune the radio when it starts"));
+            QCOMPARE(shownCaption(exportButton->text()), QStringLiteral("Export..."));
+            QCOMPARE(shownCaption(close->text()), QStringLiteral("Close"));
+            // The defaults.
+            QVERIFY(remind->isChecked());
+            QCOMPARE(minutes->value(), 5);
+            QCOMPARE(minutes->minimum(), 1);
+            QCOMPARE(minutes->maximum(), 120);
+            QVERIFY(!tune->isChecked());
+            minutes->setValue(15);
+            tune->setChecked(true);
+            remind->setChecked(false);
+        }
+        QCOMPARE(fixture.keyed.value(QStringLiteral("Reminders/Enabled")), QStringLiteral("false"));
+        QCOMPARE(fixture.keyed.value(QStringLiteral("Reminders/Minutes")), QStringLiteral("15"));
+        QCOMPARE(fixture.keyed.value(QStringLiteral("Reminders/Tune")), QStringLiteral("true"));
+        // A window opened later shows them.
+        ui::FavouritesWindow again(fixture.services, list);
+        QCOMPARE(again.findChild<QSpinBox*>(QStringLiteral("Minutes"))->value(), 15);
+        QVERIFY(!again.findChild<QCheckBox*>(QStringLiteral("Remind"))->isChecked());
+        QVERIFY(again.findChild<QCheckBox*>(QStringLiteral("Tune"))->isChecked());
+    }
+
+    void exportWritesTheFavourites()
+    {
+        AppFixture fixture(fixtureRecords(), QStringLiteral("0"));
+        writeFavourites(fixture, "Voice of Test\n");
+        favourites::FavouriteList list;
+        list.setFolder(fixture.dir.path());
+        ui::FavouritesWindow window(fixture.services, list);
+        const QString path = fixture.dir.filePath(QStringLiteral("favourites.ics"));
+        QVERIFY(window.exportTo(path, exports::Format::Ical));
+        const QByteArray bytes = readBytes(path);
+        QCOMPARE(bytes.count("BEGIN:VEVENT"), 1);
+        QVERIFY(bytes.contains("SUMMARY:Voice of Test 6055 kHz"));
+        QVERIFY(bytes.contains("TRIGGER:-PT5M"));
+        // A file that cannot be written: one message, nothing left.
+        QVERIFY(!window.exportTo(fixture.dir.filePath(QStringLiteral("Kelvo.Dat/x.csv")),
+                                 exports::Format::Csv));
+        QCOMPARE(static_cast<int>(fixture.prompt.shown.size()), 1);
+        QVERIFY(fixture.prompt.shown.back().text.startsWith(QStringLiteral("Cannot write ")));
+    }
+
+    // With KELVORAN_PICTURE=FILE, saves a picture of the window for the
+    // read-me file.
+    void picture()
+    {
+        const QString target = qEnvironmentVariable("KELVORAN_PICTURE");
+        if (target.isEmpty())
+            QSKIP("set KELVORAN_PICTURE=FILE.png to save a picture of the window");
+        AppFixture fixture(fixtureRecords(), QStringLiteral("-1"), QTime(19, 50));
+        writeFavourites(fixture, "Voice of Test\nRadio France Int.\nWeekend Radio\n");
+        favourites::FavouriteList list;
+        list.setFolder(fixture.dir.path());
+        ui::FavouritesWindow window(fixture.services, list);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.grab().save(target));
+    }
+};
+
+KELVORAN_WINDOW_TEST_MAIN(TestFavouritesWindow)
+#include "tst_favourites_window.moc"

@@ -1,0 +1,463 @@
+// The reminders on a session bus of the test's own, where a small service
+// records every Notify call; the clock is the test's. Tuning at the start
+// talks to rigctld's dummy radio.
+
+#include <memory>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "favourites/FavouriteList.h"
+#include "favourites/ReminderSettings.h"
+#include "radio/RadioSettings.h"
+#include "support/RigDaemon.h"
+#include "support/WindowFixture.h"
+#include "ui/favourites/Notifier.h"
+#include "ui/favourites/Reminders.h"
+
+using namespace testing;
+
+namespace {
+
+// A clock the test moves.
+class TestClock final : public store::Clock
+{
+public:
+    QDate today() const override { return m_at.date(); }
+    QTime timeOfDay() const override { return m_at.time(); }
+    QTime utcTimeOfDay() const override { return m_at.time(); }
+    int utcOffsetSeconds() const override { return 0; }
+    void set(QDate date, QTime time) { m_at = QDateTime(date, time, Qt::UTC); }
+
+private:
+    QDateTime m_at;
+};
+
+// One Notify call as the bus delivered it.
+struct NotifyCall
+{
+    QString appName;
+    uint replacesId = 0;
+    QString appIcon;
+    QString summary;
+    QString body;
+    QStringList actions;
+    QVariantMap hints;
+    int expireTimeout = 0;
+};
+
+// The notification service of the test: it records the calls and answers
+// each with a new id.
+class NotificationRecorder : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    std::vector<NotifyCall> calls;
+
+public Q_SLOTS:
+    uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
+                const QString& summary, const QString& body, const QStringList& actions,
+                const QVariantMap& hints, int expireTimeout)
+    {
+        calls.push_back(
+            {appName, replacesId, appIcon, summary, body, actions, hints, expireTimeout});
+        return static_cast<uint>(calls.size());
+    }
+};
+
+// A session bus of the test's own: dbus-daemon with a configuration that
+// starts no service of the machine, listening on an abstract socket.
+class PrivateBus
+{
+public:
+    PrivateBus()
+    {
+        m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    }
+    ~PrivateBus()
+    {
+        for (const QString& name : m_connections)
+            QDBusConnection::disconnectFromBus(name);
+        m_daemon.kill();
+        m_daemon.waitForFinished(3000);
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    static bool installed()
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty();
+    }
+
+    bool start()
+    {
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                   "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
+                   "busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+                   "<auth>EXTERNAL</auth><policy context=\"default\">"
+                   "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        file.close();
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address")});
+        if (!m_daemon.waitForStarted(10000) || !m_daemon.waitForReadyRead(10000))
+            return false;
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        return !m_address.isEmpty();
+    }
+
+    QDBusConnection connect(const QString& name)
+    {
+        m_connections.append(name);
+        return QDBusConnection::connectToBus(m_address, name);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+    QStringList m_connections;
+};
+
+const QDate Monday(2026, 1, 12);
+
+// Radio France Int. at 20:00-21:00 every day, and a broadcast split at
+// midnight: 23:00-23:59, then 00:00-01:00 the day after.
+Records fixtureRecords()
+{
+    const QDate from(2026, 1, 1);
+    const QDate until(2026, 3, 28);
+    return {
+        makeRecord(QStringLiteral("Radio France Int."), 0, from, until, AllDays, 9790,
+                   QStringLiteral("20:00"), QStringLiteral("21:00"), QStringLiteral("FRA"),
+                   QStringLiteral("W Africa")),
+        makeRecord(QStringLiteral("Radio France Int."), 0, from, until, AllDays, 7205,
+                   QStringLiteral("23:00"), QStringLiteral("23:59")),
+        makeRecord(QStringLiteral("Radio France Int."), 0, from.addDays(1), until.addDays(1),
+                   AllDays, 7205, QStringLiteral("00:00"), QStringLiteral("01:00")),
+        makeRecord(QStringLiteral("Alpha Radio"), 1, from, until, AllDays, 6000,
+                   QStringLiteral("20:00"), QStringLiteral("20:30")),
+    };
+}
+
+} // namespace
+
+class TestReminders : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Everything one case runs with: the data folder, the favourites, the
+    // settings, the test's clock and a notifier on the private bus.
+    struct Setup
+    {
+        explicit Setup(QDBusConnection bus, const QByteArray& favouritesText,
+                       radio::RadioSettings* radioSettings = nullptr)
+            : fixture(fixtureRecords(), {.locale = QLocale::c(),
+                                         .localTime = QTime(12, 0),
+                                         .openStore = true,
+                                         .userSettings = true}),
+              services{fixture.store,      fixture.session,    clock,
+                       fixture.regional,   fixture.settings,   fixture.prompt,
+                       fixture.dir.path(), radioSettings,      &fixture.keyed},
+              notifier(std::move(bus))
+        {
+            QFile file(fixture.dir.filePath(QStringLiteral("Favourites.txt")));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(favouritesText);
+            file.close();
+            list.setFolder(fixture.dir.path());
+            reminders = std::make_unique<ui::Reminders>(services, list, notifier);
+            // One hour ahead of UTC: the stored offset is -1.
+            reminders->setUtcOffset(-1);
+        }
+        // The local clock at `utc` in UTC.
+        void at(QDate date, QTime utc)
+        {
+            const QDateTime local = QDateTime(date, utc, Qt::UTC).addSecs(3600);
+            clock.set(local.date(), local.time());
+        }
+
+        WindowFixture fixture;
+        TestClock clock;
+        ui::Services services;
+        favourites::FavouriteList list;
+        ui::DesktopNotifier notifier;
+        std::unique_ptr<ui::Reminders> reminders;
+    };
+
+    std::unique_ptr<PrivateBus> m_bus;
+    NotificationRecorder m_recorder;
+    bool m_serviceUp = false;
+
+    void startService()
+    {
+        QDBusConnection service = m_bus->connect(QStringLiteral("notification-service"));
+        QVERIFY(service.isConnected());
+        QVERIFY(service.registerObject(ui::DesktopNotifier::Path, &m_recorder,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(ui::DesktopNotifier::Service));
+        m_serviceUp = true;
+    }
+
+    QStringList bodies() const
+    {
+        QStringList texts;
+        for (const NotifyCall& call : m_recorder.calls)
+            texts.append(call.body);
+        return texts;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!PrivateBus::installed())
+            QSKIP("dbus-daemon is missing (scripts/install-deps.sh --with-tests installs it)");
+        m_bus = std::make_unique<PrivateBus>();
+        QVERIFY(m_bus->start());
+        startService();
+    }
+
+    void init() { m_recorder.calls.clear(); }
+    void cleanup() { WindowFixture::closeAllWindows(); }
+
+    void aBroadcastFiveMinutesAheadGivesOneNotification()
+    {
+        Setup setup(m_bus->connect(QStringLiteral("client-1")), "Radio France Int.\n");
+        setup.at(Monday, QTime(19, 50));
+        setup.reminders->start();
+        setup.reminders->check();
+        QTest::qWait(100);
+        QCOMPARE(m_recorder.calls.size(), std::size_t(0));
+
+        setup.at(Monday, QTime(19, 55));
+        QSignalSpy delivered(&setup.notifier, &ui::DesktopNotifier::delivered);
+        setup.reminders->check();
+        QTRY_COMPARE(delivered.size(), 1);
+        QCOMPARE(delivered.first().first().toBool(), true);
+        QCOMPARE(m_recorder.calls.size(), std::size_t(1));
+        const NotifyCall& call = m_recorder.calls.front();
+        QCOMPARE(call.appName, QStringLiteral("Kelvoran"));
+        QCOMPARE(call.summary, QStringLiteral("Kelvoran"));
+        QCOMPARE(call.body, QStringLiteral("Radio France Int. on 9790 kHz at 20:00 UTC (21:00 "
+                                           "local), in 5 minutes"));
+        QCOMPARE(call.replacesId, 0u);
+        QCOMPARE(call.expireTimeout, -1);
+        qInfo().noquote() << "Notify(" << call.appName << "," << call.replacesId << ","
+                          << call.appIcon << "," << call.summary << "," << call.body << ","
+                          << call.actions << "," << call.hints << "," << call.expireTimeout << ")";
+
+        // Reminded once: later looks at the clock and a recompute add nothing.
+        setup.at(Monday, QTime(19, 57));
+        setup.reminders->check();
+        setup.reminders->recompute();
+        QTest::qWait(200);
+        QCOMPARE(m_recorder.calls.size(), std::size_t(1));
+    }
+
+    void startingWithinTheMinutesIsRemindedAtOnce()
+    {
+        Setup setup(m_bus->connect(QStringLiteral("client-2")), "Radio France Int.\n");
+        setup.at(Monday, QTime(19, 57));
+        setup.reminders->start();
+        QTRY_COMPARE(m_recorder.calls.size(), std::size_t(1));
+        QCOMPARE(m_recorder.calls.front().body,
+                 QStringLiteral("Radio France Int. on 9790 kHz at 20:00 UTC (21:00 local), in 3 "
+                                "minutes"));
+    }
+
+    void noReminderForWhatIsOnOrOnlyContinues()
+    {
+        Setup setup(m_bus->connect(QStringLiteral("client-3")), "Radio France Int.\n");
+        // 20:10: the 20:00 broadcast is on. 23:57: the 23:00 part is on and
+        // the 00:00 record only continues it.
+        for (const QTime time : {QTime(20, 10), QTime(23, 57)}) {
+            setup.at(Monday, time);
+            setup.reminders->start();
+            setup.reminders->check();
+        }
+        QTest::qWait(300);
+        QCOMPARE(bodies(), QStringList());
+    }
+
+    void theSettingsChooseTheMinutesAndCanStopIt()
+    {
+        Setup setup(m_bus->connect(QStringLiteral("client-4")), "Radio France Int.\n");
+        favourites::ReminderSettings settings;
+        settings.minutes = 30;
+        QVERIFY(settings.write(setup.fixture.keyed));
+        setup.at(Monday, QTime(19, 25));
+        setup.reminders->start();
+        QTest::qWait(200);
+        QCOMPARE(m_recorder.calls.size(), std::size_t(0));
+        setup.at(Monday, QTime(19, 30));
+        setup.reminders->check();
+        QTRY_COMPARE(m_recorder.calls.size(), std::size_t(1));
+        QVERIFY(m_recorder.calls.front().body.endsWith(QStringLiteral("in 30 minutes")));
+
+        settings.enabled = false;
+        QVERIFY(settings.write(setup.fixture.keyed));
+        setup.at(Monday, QTime(22, 55)); // the 23:00 part
+        setup.reminders->recompute();
+        QTest::qWait(200);
+        QCOMPARE(m_recorder.calls.size(), std::size_t(1));
+    }
+
+    void aNewFavouriteIsRemindedAfterTheChange()
+    {
+        Setup setup(m_bus->connect(QStringLiteral("client-5")), "");
+        setup.at(Monday, QTime(19, 56));
+        setup.reminders->start();
+        QVERIFY(setup.list.add(QStringLiteral("Alpha Radio")).ok());
+        QTRY_COMPARE(m_recorder.calls.size(), std::size_t(1));
+        QVERIFY(
+            m_recorder.calls.front().body.startsWith(QStringLiteral("Alpha Radio on 6000 kHz")));
+    }
+
+    void aDataFileWrittenSinceIsReadAgain()
+    {
+        Setup setup(m_bus->connect(QStringLiteral("client-7")), "Alpha Radio\n");
+        setup.at(Monday, QTime(21, 0));
+        setup.reminders->start();
+        QTest::qWait(200);
+        QCOMPARE(m_recorder.calls.size(), std::size_t(0));
+        QVERIFY(setup.fixture.store
+                    .appendRecords({makeRecord(QStringLiteral("Alpha Radio"), 1, QDate(2026, 1, 1),
+                                               QDate(2026, 3, 28), AllDays, 6100,
+                                               QStringLiteral("21:04"), QStringLiteral("21:30"))})
+                    .ok());
+        setup.reminders->check();
+        QTRY_COMPARE(m_recorder.calls.size(), std::size_t(1));
+        QVERIFY(m_recorder.calls.front().body.startsWith(
+            QStringLiteral("Alpha Radio on 6100 kHz at 21:04 UTC")));
+    }
+
+    void theWindowWithoutAService()
+    {
+        // A bus on which no notification service runs, and no bus at all.
+        PrivateBus empty;
+        QVERIFY(empty.start());
+        for (QDBusConnection bus : {empty.connect(QStringLiteral("client-empty")),
+                                    QDBusConnection(QStringLiteral("no-bus"))}) {
+            Setup setup(bus, "Radio France Int.\n");
+            setup.at(Monday, QTime(19, 55));
+            QSignalSpy delivered(&setup.notifier, &ui::DesktopNotifier::delivered);
+            setup.reminders->start();
+            QTRY_COMPARE(delivered.size(), 1);
+            QCOMPARE(delivered.first().first().toBool(), false);
+            ui::ReminderNote* note = setup.notifier.note();
+            QVERIFY(note);
+            QVERIFY(note->isVisible());
+            QVERIFY(note->testAttribute(Qt::WA_ShowWithoutActivating));
+            QVERIFY(note->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+            FIND_CHILD(text, QLabel, note, QStringLiteral("ReminderText"));
+            QCOMPARE(text->text(), QStringLiteral("Radio France Int. on 9790 kHz at 20:00 UTC "
+                                                  "(21:00 local), in 5 minutes"));
+            // (The offscreen platform activates every window it shows, so
+            // the flags above are what can be checked here.)
+        }
+        QCOMPARE(m_recorder.calls.size(), std::size_t(0));
+    }
+
+    void tunesAtTheStart()
+    {
+        if (!RigDaemon::installed())
+            QSKIP("rigctld is missing (scripts/install-deps.sh --with-tests installs "
+                  "libhamlib-utils)");
+        RigDaemon daemon;
+        QVERIFY(daemon.start());
+        QTemporaryDir dir;
+        radio::QSettingsRadioSettings radioSettings(dir.filePath(QStringLiteral("radio.ini")),
+                                                    {.connectMs = 2000, .replyMs = 2000});
+        QVERIFY(
+            radioSettings.write({.enabled = true, .endpoint = daemon.endpoint(), .setMode = true}));
+        Setup setup(m_bus->connect(QStringLiteral("client-6")), "Radio France Int.\nAlpha Radio\n",
+                    &radioSettings);
+        favourites::ReminderSettings settings;
+        settings.tune = true;
+        QVERIFY(settings.write(setup.fixture.keyed));
+
+        // Already on at the start: not tuned.
+        setup.at(Monday, QTime(20, 10));
+        QSignalSpy tuned(setup.reminders.get(), &ui::Reminders::tuned);
+        setup.reminders->start();
+        QTest::qWait(300);
+        QCOMPARE(tuned.size(), 0);
+
+        // Two favourites start at 20:00 the next day: the first in the
+        // window's order, Alpha Radio, is tuned.
+        setup.at(Monday.addDays(1), QTime(19, 59, 30));
+        setup.reminders->check();
+        setup.at(Monday.addDays(1), QTime(20, 0));
+        setup.reminders->check();
+        QTRY_COMPARE_WITH_TIMEOUT(tuned.size(), 1, 10000);
+        const auto reply = tuned.first().first().value<radio::RigReply>();
+        QVERIFY2(reply.ok(), qPrintable(reply.error));
+        QCOMPARE(reply.hz, 6000000);
+        QTRY_VERIFY(bodies().contains(QStringLiteral("Tuned to 6000 kHz for Alpha Radio.")));
+        // Once.
+        setup.at(Monday.addDays(1), QTime(20, 1));
+        setup.reminders->check();
+        QTest::qWait(300);
+        QCOMPARE(tuned.size(), 1);
+
+        // A radio that cannot be reached: one notification with its message.
+        daemon.kill();
+        setup.at(Monday.addDays(1), QTime(22, 59, 50));
+        setup.reminders->check();
+        QTRY_VERIFY(bodies().last().startsWith(QStringLiteral("Radio France Int. on 7205 kHz")));
+        const qsizetype before = bodies().size();
+        setup.at(Monday.addDays(1), QTime(23, 0));
+        setup.reminders->check();
+        QTRY_COMPARE_WITH_TIMEOUT(tuned.size(), 2, 10000);
+        QTRY_COMPARE(bodies().size(), before + 1);
+        QVERIFY2(bodies().last().startsWith(
+                     QStringLiteral("Could not tune to 7205 kHz for Radio France Int.: ")),
+                 qPrintable(bodies().last()));
+    }
+
+    void reminderTexts_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one hour ahead") << -1 << 5
+                                        << "Radio France Int. on 9790 kHz at 20:00 UTC (21:00 "
+                                           "local), in 5 minutes";
+        QTest::newRow("five hours behind, one minute")
+            << 5 << 1 << "Radio France Int. on 9790 kHz at 20:00 UTC (15:00 local), in 1 minute";
+        QTest::newRow("five hours ahead: past midnight")
+            << -5 << 10
+            << "Radio France Int. on 9790 kHz at 20:00 UTC (01:00 local), in 10 minutes";
+    }
+
+    void reminderTexts()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, minutes);
+        QFETCH(QString, text);
+        favourites::Broadcast broadcast;
+        broadcast.schedule.station = QStringLiteral("Radio France Int.");
+        broadcast.schedule.freqKhz = 9790;
+        broadcast.occurrence.start = QDateTime(Monday, QTime(20, 0), Qt::UTC);
+        QCOMPARE(ui::Reminders::reminderText(broadcast, minutes, -offset * 3600), text);
+    }
+};
+
+KELVORAN_WINDOW_TEST_MAIN(TestReminders)
+#include "tst_reminders.moc"
