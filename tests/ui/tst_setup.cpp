@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "session/Session.h"
+#include "store/WriterLock.h"
 #include "ui/main/Menu.h"
 #include "ui/setup/InstallFiles.h"
 #include "ui/setup/frmSetUTC.h"
@@ -446,6 +448,55 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                  QStringList({QStringLiteral("Kelvo.Dat"), QStringLiteral("~KV.lock")}));
         QVERIFY(QDir(bin).entryList(QDir::Files).isEmpty());
+    }
+
+    // "Set Up..." while an installed program runs: OK with another folder
+    // moves the program there, its schedules along; a folder that another
+    // program holds is refused with the busy message, and nothing changes.
+    void runningProgramMovesToTheFolderChosen()
+    {
+        AppFixture fixture;
+        QVERIFY(QDir(fixture.dir.path()).mkpath(QStringLiteral("usr/bin")));
+        QVERIFY(QDir(fixture.dir.path()).mkpath(QStringLiteral("usr/share/kelvoran")));
+        QTemporaryDir home;
+        const QString first = home.filePath(QStringLiteral("first"));
+        QVERIFY(QDir().mkpath(first));
+        writeDataFile(first, {makeRecord(QStringLiteral("Radio Alpha"), 0, LongAgo, FarAhead,
+                                         AllDays, 6055, QStringLiteral("00:00"),
+                                         QStringLiteral("23:59"))});
+        QVERIFY(fixture.settings.write(QStringLiteral("0")));
+        QVERIFY(fixture.settings.writeInstallFolder(first));
+        clockAgreesWith(fixture, QStringLiteral("0"));
+        const ui::Services installed{fixture.store,    fixture.session,  fixture.clock,
+                                     fixture.regional, fixture.settings, fixture.prompt,
+                                     fixture.dir.filePath(QStringLiteral("usr/bin"))};
+        QPointer<ui::Menu> menu = ui::Menu::load(installed);
+        QVERIFY(menu);
+        QCOMPARE(fixture.session.folder(), first);
+        auto* stations = child<QListWidget>(menu, QStringLiteral("ListeRadios"));
+        QCOMPARE(stations->count(), 1);
+
+        QTemporaryDir held;
+        store::WriterLock other(held.path());
+        QVERIFY(other.tryLock());
+        ui::frmSetUTC* setUp = ui::frmSetUTC::open(installed);
+        answer(setUp, QString(), held.path());
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QVERIFY(fixture.prompt.shown.back().text.startsWith(u"Kelvoran is already running."_qs));
+        QVERIFY(setUp->isVisible());
+        QCOMPARE(fixture.session.folder(), first);
+        QCOMPARE(fixture.settings.installFolder(), first);
+
+        const QString second = home.filePath(QStringLiteral("second"));
+        answer(setUp, QString(), second);
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QCOMPARE(fixture.session.folder(), second);
+        QCOMPARE(fixture.settings.installFolder(), second);
+        QCOMPARE(readDataFile(second).size(), 1u);
+        QVERIFY(session::Session::checkFree(first)); // the old folder is given up
+        QVERIFY(session::Session::checkFree(second).busy());
+        QVERIFY(menu && menu->isVisible());
+        QCOMPARE(stations->count(), 1); // the list read again from the new file
     }
 
     void storedAsTyped_data()
