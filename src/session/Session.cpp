@@ -291,6 +291,11 @@ base::Result<SeasonImport> Session::importSeason(const QUrl& address, const QByt
     const eibi::ImportRun run = eibi::importInto(m_store, bytes, shown, options, dryRun);
     if (!run)
         return run.error();
+    // A file without one readable row (cut after its header, or garbage) wrote
+    // nothing, and is no season to keep or to record.
+    if (run->rowsRead == run->malformedRows)
+        return base::failure(QStringLiteral("%1: no row of the file could be read").arg(shown),
+                             base::ErrorKind::Input);
     SeasonImport done{*run, std::nullopt};
     if (dryRun)
         return done;

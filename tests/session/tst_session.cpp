@@ -67,6 +67,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::newRow("no EiBi file")
             << QByteArray("<html>Welcome</html>\n") << int(base::ErrorKind::NotEibi);
+        QTest::newRow("no readable row")
+            << Excerpt.left(Excerpt.indexOf('\n') + 1) + "garbage\nmore garbage\n"
+            << int(base::ErrorKind::Input);
+        QTest::newRow("the header alone")
+            << Excerpt.left(Excerpt.indexOf('\n') + 1) << int(base::ErrorKind::Input);
         QTest::newRow("a row longer than 4096 bytes") << Excerpt + QByteArray(5000, 'x') + "\n"
                                                       << int(base::ErrorKind::Input);
     }
