@@ -11,6 +11,7 @@
 #include "ScheduleArguments.h"
 #include "download/ScheduleDownload.h"
 #include "download/ScheduleUpdate.h"
+#include "import/FileLimits.h"
 #include "store/Clock.h"
 #include "store/Settings.h"
 #include "store/WriterLock.h"
@@ -53,6 +54,8 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments)
     const std::optional<QString> seasonName = arguments.value(QStringLiteral("--season"));
     const std::optional<QString> source = arguments.value(QStringLiteral("--source"));
     const std::optional<QString> languages = arguments.value(QStringLiteral("--languages"));
+    const std::optional<QString> sites = arguments.value(QStringLiteral("--sites"));
+    const bool utilities = arguments.flag(QStringLiteral("--include-utilities"));
     const bool dryRun = arguments.flag(QStringLiteral("--dry-run"));
     const bool alsoRemove = arguments.flag(QStringLiteral("--remove-expired"));
     if (const int bad = checkArguments(context, arguments))
@@ -70,10 +73,15 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments)
         if (const QString wrong = readLanguages(*languages, options); !wrong.isEmpty())
             return badArguments(context, wrong);
     }
+    options.includeUtilities = utilities;
+    if (alsoRemove)
+        options.endedBefore = today; // not written back, as they would be removed
+    if (sites)
+        eibi::findSiteTable(options, *sites, QString(), context.dataDir);
 
     store::UserSettings settings;
-    const QUrl address =
-        eibi::scheduleAddress(source ? *source : eibi::sourceSetting(&settings), *season);
+    const QString base = source ? *source : eibi::sourceSetting(&settings);
+    const QUrl address = eibi::scheduleAddress(base, *season);
 
     // The lock first: no download while the program holds the data folder.
     store::WriterLock lock(context.dataDir);
@@ -87,6 +95,14 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments)
         context.err << "kelvoran-cli: " << failure << "; nothing written" << Qt::endl;
         return ExitDownload;
     }
+    // The code tables beside it; without them the sites stay codes.
+    eibi::TableDownload table;
+    eibi::ScheduleDownload tableDownload;
+    tableDownload.setScheduleFile(false);
+    tableDownload.setSizeCap(eibi::MaxSiteTableBytes);
+    table.failure = tableDownload.fetch(eibi::siteTableAddress(base), season->name());
+    if (table.failure.isEmpty())
+        table.bytes = tableDownload.bytes();
 
     store::ScheduleStore schedules(context.dataDir);
     if (const int failed = openStore(context, schedules,
@@ -95,7 +111,7 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments)
         return failed;
     const eibi::ImportRun run =
         eibi::importDownloaded(schedules, dryRun ? nullptr : &settings, download.bytes(), options,
-                               dryRun, QDateTime(today, context.clock.timeOfDay()));
+                               dryRun, QDateTime(today, context.clock.timeOfDay()), table);
     if (const int failed = reportImportFailure(context, run))
         return failed;
 

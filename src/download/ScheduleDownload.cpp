@@ -147,8 +147,10 @@ void ScheduleDownload::onFinished()
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString address = m_address.toDisplayString();
     if (error == QNetworkReply::ContentNotFoundError || status == 404) {
-        end(QStringLiteral("The schedule for season %1 is not published yet at %2")
-                .arg(m_season, address));
+        end(m_schedule
+                ? QStringLiteral("The schedule for season %1 is not published yet at %2")
+                      .arg(m_season, address)
+                : QStringLiteral("Downloading %1 failed: there is no such file").arg(address));
         return;
     }
     if (error != QNetworkReply::NoError) {
@@ -169,7 +171,7 @@ void ScheduleDownload::onFinished()
         return;
     }
     // Data only: a file that is no EiBi schedule is refused before it is kept.
-    if (const store::Result<> header = checkHeader(m_bytes); !header) {
+    if (const store::Result<> header = checkHeader(m_bytes); m_schedule && !header) {
         end(QStringLiteral("Downloading %1 failed: it is no EiBi schedule file (%2)")
                 .arg(address, header.message()));
         return;

@@ -32,6 +32,9 @@ public:
     // Test seams: a shorter timeout, a smaller cap.
     void setNoDataTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     void setSizeCap(qint64 bytes) { m_sizeCap = bytes; }
+    // For a file that is no schedule (EiBi's code tables): its header is not
+    // checked, and a missing file is told as such.
+    void setScheduleFile(bool schedule) { m_schedule = schedule; }
 
     // Starts fetching `address`, the file of season `seasonName` (for messages).
     void start(const QUrl& address, const QString& seasonName);
@@ -74,6 +77,7 @@ private:
     QByteArray m_bytes;
     QString m_failure; // set by a stop of ours before the reply ends
     int m_hops = 0;
+    bool m_schedule = true;
 };
 
 } // namespace eibi

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "import/FileLimits.h"
+#include "import/SiteTable.h"
 #include "query/RecordFilters.h"
 #include "store/OleDate.h"
 #include "store/ScheduleStore.h"
@@ -17,12 +18,27 @@ QString scheduleFileName(const Season& season)
     return QStringLiteral("sked-") + season.name().toLower() + QStringLiteral(".csv");
 }
 
-QUrl scheduleAddress(const QString& base, const Season& season)
+namespace {
+
+// The file `name` in the folder at `base`.
+QUrl addressIn(const QString& base, const QString& name)
 {
     QUrl folder = QUrl::fromUserInput(base.trimmed());
     if (!folder.path().endsWith(u'/'))
         folder.setPath(folder.path() + u'/');
-    return folder.resolved(QUrl(scheduleFileName(season)));
+    return folder.resolved(QUrl(name));
+}
+
+} // namespace
+
+QUrl scheduleAddress(const QString& base, const Season& season)
+{
+    return addressIn(base, scheduleFileName(season));
+}
+
+QUrl siteTableAddress(const QString& base)
+{
+    return addressIn(base, PublishedSiteTableName);
 }
 
 QString sourceSetting(const store::Settings* settings)
@@ -68,30 +84,71 @@ store::Result<> readScheduleFile(const QString& path, QByteArray& bytes)
 
 namespace {
 
-store::Result<> keepFile(const QString& path, const QByteArray& bytes)
+store::Result<> keepFile(const QString& path, const QByteArray& bytes, const QString& what)
 {
     QSaveFile file(path); // a temporary name beside it, renamed on commit
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return store::failure(QStringLiteral("cannot keep the schedule file %1: %2")
-                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return store::failure(QStringLiteral("cannot keep the %1 %2: %3")
+                                  .arg(what, QDir::toNativeSeparators(path), file.errorString()));
     return store::Result<>::success();
+}
+
+// The downloaded code tables kept and chosen for the import (see
+// importDownloaded); else the table kept earlier.
+void useDownloadedTable(ImportOptions& options, const QString& folder, const TableDownload& table,
+                        bool dryRun)
+{
+    std::shared_ptr<const SiteTable> downloaded;
+    QString failure = table.failure;
+    if (failure.isEmpty() && !table.bytes.isEmpty()) {
+        store::Result<SiteTable> read = SiteTable::read(table.bytes);
+        if (!read) {
+            failure = QStringLiteral("the downloaded %1 was not kept: %2")
+                          .arg(PublishedSiteTableName, read.message());
+        } else {
+            downloaded = std::make_shared<const SiteTable>(std::move(*read));
+            const QString path = QDir(folder).filePath(SiteTableFileName);
+            if (!dryRun) {
+                if (const store::Result<> kept =
+                        keepFile(path, table.bytes, QStringLiteral("site table"));
+                    !kept)
+                    options.warnings << kept.message();
+            }
+        }
+    }
+    if (options.sites) { // named by the caller
+        if (!failure.isEmpty())
+            options.warnings << failure;
+        return;
+    }
+    if (downloaded) {
+        options.sites = std::move(downloaded);
+        return;
+    }
+    findSiteTable(options, QString(), QString(), folder);
+    if (!failure.isEmpty())
+        options.warnings << failure + (options.sites
+                                           ? QStringLiteral("; the site table kept earlier is used")
+                                           : QStringLiteral("; sites are shown as codes"));
 }
 
 } // namespace
 
 ImportRun importDownloaded(store::ScheduleStore& scheduleStore, store::Settings* settings,
                            const QByteArray& bytes, const ImportOptions& options, bool dryRun,
-                           const QDateTime& now)
+                           const QDateTime& now, const TableDownload& table)
 {
     const QString fileName = scheduleFileName(options.season);
     if (!dryRun) {
-        if (const store::Result<> kept =
-                keepFile(QDir(scheduleStore.folder()).filePath(fileName), bytes);
+        if (const store::Result<> kept = keepFile(QDir(scheduleStore.folder()).filePath(fileName),
+                                                  bytes, QStringLiteral("schedule file"));
             !kept) {
             return ImportFailure{ImportFailure::Kind::DataFile, kept.message()};
         }
     }
-    ImportRun run = importInto(scheduleStore, bytes, fileName, options, dryRun);
+    ImportOptions chosen = options;
+    useDownloadedTable(chosen, scheduleStore.folder(), table, dryRun);
+    ImportRun run = importInto(scheduleStore, bytes, fileName, chosen, dryRun);
     if (run && !dryRun && settings)
         rememberUpdate(*settings, options.season, now);
     return run;

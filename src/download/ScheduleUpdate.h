@@ -34,6 +34,8 @@ QString scheduleFileName(const Season& season);
 // The season's file under a base address (a folder, with or without its
 // closing "/"; http, https or file).
 QUrl scheduleAddress(const QString& base, const Season& season);
+// EiBi's code tables (README.TXT) in the same folder as the season files.
+QUrl siteTableAddress(const QString& base);
 // The base address in the settings, or the default one.
 QString sourceSetting(const store::Settings* settings);
 
@@ -46,13 +48,26 @@ void rememberUpdate(store::Settings& settings, const Season& season, const QDate
 // MaxScheduleFileBytes and one that is no EiBi schedule file.
 store::Result<> readScheduleFile(const QString& path, QByteArray& bytes);
 
+// How the download of EiBi's code tables ended: its bytes, or the failure;
+// neither when none was made.
+struct TableDownload
+{
+    QByteArray bytes;
+    QString failure;
+};
+
 // After a download: keeps the file in the store's folder under its own name
 // (written under a temporary name, then renamed), imports it into the open
 // store and remembers the update in `settings` (when given). A dry run keeps
 // and writes nothing.
+//
+// The code tables downloaded beside it are kept the same way as
+// SiteTableFileName when they list sites, and name the sites of the import
+// unless `options` has a table already. A failed or unreadable table is one
+// warning of the summary; the table kept earlier is then used.
 ImportRun importDownloaded(store::ScheduleStore& scheduleStore, store::Settings* settings,
                            const QByteArray& bytes, const ImportOptions& options, bool dryRun,
-                           const QDateTime& now);
+                           const QDateTime& now, const TableDownload& table = {});
 
 // The numbers of the records whose validity ended before `day`.
 store::Result<> expiredRecords(store::ScheduleStore& scheduleStore, QDate day,

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 
 #include "download/ScheduleUpdate.h"
+#include "import/FileLimits.h"
 #include "store/Clock.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/PromptService.h"
@@ -50,6 +51,10 @@ ImportWindow::ImportWindow(const Services& services, QWidget* opener, QWidget* p
     };
     chkFrench = check(QStringLiteral("chkFrench"), QStringLiteral("F&rench"), true);
     chkEnglish = check(QStringLiteral("chkEnglish"), QStringLiteral("&English"), true);
+    chkUtilities =
+        check(QStringLiteral("chkUtilities"), QStringLiteral("Include utility stations"), false);
+    chkUtilities->setToolTip(QStringLiteral(
+        "Also import the rows in the aeronautical and maritime bands (volmets, coast radios)"));
     chkRemove = check(QStringLiteral("chkRemove"),
                       QStringLiteral("Re&move schedules that ended before today"), false);
 
@@ -84,6 +89,7 @@ ImportWindow::ImportWindow(const Services& services, QWidget* opener, QWidget* p
     layout->addWidget(optFile);
     layout->addWidget(lblFile);
     layout->addLayout(languages);
+    layout->addWidget(chkUtilities);
     layout->addWidget(chkRemove);
     layout->addWidget(Progress);
     layout->addWidget(Summary, 1);
@@ -103,6 +109,10 @@ ImportWindow::ImportWindow(const Services& services, QWidget* opener, QWidget* p
                     Progress->setValue(static_cast<int>(received * 100 / total));
             });
     connect(&m_download, &eibi::ScheduleDownload::finished, this, &ImportWindow::downloaded);
+    m_tableDownload.setScheduleFile(false);
+    m_tableDownload.setSizeCap(eibi::MaxSiteTableBytes);
+    connect(&m_tableDownload, &eibi::ScheduleDownload::finished, this,
+            &ImportWindow::tableDownloaded);
 }
 
 void ImportWindow::chooseFile(const QString& path)
@@ -134,6 +144,9 @@ eibi::ImportOptions ImportWindow::options(const eibi::Season& season) const
     eibi::ImportOptions options{season};
     options.french = chkFrench->isChecked();
     options.english = chkEnglish->isChecked();
+    options.includeUtilities = chkUtilities->isChecked();
+    if (chkRemove->isChecked())
+        options.endedBefore = m_services.clock.today(); // they would be removed again
     return options;
 }
 
@@ -141,8 +154,8 @@ void ImportWindow::setRunning(bool running)
 {
     cmdStart->setEnabled(!running);
     cmdCancel->setEnabled(running);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{optDownload, optFile, chkFrench, chkEnglish, chkRemove})
+    for (QWidget* control : std::initializer_list<QWidget*>{optDownload, optFile, chkFrench,
+                                                            chkEnglish, chkUtilities, chkRemove})
         control->setEnabled(!running);
     if (running) {
         Summary->clear();
@@ -160,7 +173,7 @@ void ImportWindow::report(const QString& failure)
 
 void ImportWindow::Start_Click()
 {
-    if (m_download.isRunning())
+    if (m_download.isRunning() || m_tableDownload.isRunning())
         return;
     if (!chkFrench->isChecked() && !chkEnglish->isChecked()) {
         m_services.prompt.show(this, QString(), QStringLiteral("Choose French, English or both."),
@@ -187,13 +200,16 @@ void ImportWindow::Start_Click()
     }
     // The season named in the file name, else today's.
     const eibi::Season season = eibi::Season::fromFileName(m_file).value_or(m_season);
-    showImport(eibi::importInto(m_services.store, bytes, QDir::toNativeSeparators(m_file),
-                                options(season), false));
+    eibi::ImportOptions chosen = options(season);
+    eibi::findSiteTable(chosen, QString(), m_file, m_services.store.folder());
+    showImport(
+        eibi::importInto(m_services.store, bytes, QDir::toNativeSeparators(m_file), chosen, false));
 }
 
 void ImportWindow::Cancel_Click()
 {
     m_download.cancel();
+    m_tableDownload.cancel();
 }
 
 void ImportWindow::downloaded(const QString& failure)
@@ -206,9 +222,25 @@ void ImportWindow::downloaded(const QString& failure)
             report(failure);
         return;
     }
+    // Then the code tables beside it, for the sites' names.
+    m_tableDownload.start(eibi::siteTableAddress(eibi::sourceSetting(m_services.settings)),
+                          m_season.name());
+}
+
+void ImportWindow::tableDownloaded(const QString& failure)
+{
+    if (failure.endsWith(QStringLiteral("was cancelled"))) {
+        setRunning(false);
+        Summary->setPlainText(failure);
+        return;
+    }
+    eibi::TableDownload table;
+    table.failure = failure;
+    if (failure.isEmpty())
+        table.bytes = m_tableDownload.bytes();
     const QDateTime now(m_services.clock.today(), m_services.clock.timeOfDay());
     showImport(eibi::importDownloaded(m_services.store, m_services.settings, m_download.bytes(),
-                                      options(m_season), false, now));
+                                      options(m_season), false, now, table));
 }
 
 void ImportWindow::showImport(const eibi::ImportRun& run)
