@@ -148,13 +148,18 @@ void EibiImport::addExisting(const store::ScheduleRecord& record, qint32 recordN
             Existing{recordNo, std::string(record.ProgName.data(), record.ProgName.size())});
 }
 
-std::vector<qint32> EibiImport::sameSchedules(const store::ScheduleRecord& part,
-                                              const std::vector<std::string>& forms) const
+std::vector<qint32>
+EibiImport::sameSchedules(const store::ScheduleRecord& part, const std::vector<std::string>& forms,
+                          const std::function<bool(const QString&)>& alsoSame) const
 {
     std::vector<qint32> found;
     const auto [first, last] = m_byOtherFields.equal_range(keyWithoutProgramme(part));
     for (auto it = first; it != last; ++it) {
-        if (std::find(forms.begin(), forms.end(), it->second.programme) != forms.end())
+        const std::string& programme = it->second.programme;
+        if (std::find(forms.begin(), forms.end(), programme) != forms.end() ||
+            (alsoSame && alsoSame(store::cp1252::decode(programme.data(),
+                                                        static_cast<qsizetype>(programme.size()))
+                                      .trimmed())))
             found.push_back(it->second.recordNo);
     }
     return found;
@@ -317,10 +322,17 @@ void EibiImport::readRow(const Row& row)
         if (form != programme)
             earlierForms.push_back(storedProgramme(form));
     }
+    // A text with a site's name that another table gave: renewed when this
+    // import knows the site's name, else left as it is.
+    const QString current = programme.trimmed();
+    const bool nameKnown = current.startsWith(station.toString() + QStringLiteral(" - "));
+    const std::function<bool(const QString&)> otherName = [&](const QString& text) {
+        return text != current && isNamedForm(text, station, field(Itu), field(Remarks));
+    };
     if (leftOutUtility) {
         earlierForms.push_back(storedProgramme(programme));
         for (const store::ScheduleRecord& part : parts) {
-            for (const qint32 recordNo : sameSchedules(part, earlierForms))
+            for (const qint32 recordNo : sameSchedules(part, earlierForms, otherName))
                 m_removed.insert(recordNo);
         }
         return skip(reason::Utility);
@@ -340,13 +352,19 @@ void EibiImport::readRow(const Row& row)
     for (const store::ScheduleRecord& part : parts) {
         std::string key = keyOf(part);
         bool renewed = false;
-        for (const qint32 recordNo : sameSchedules(part, earlierForms)) {
+        std::vector<qint32> same = sameSchedules(part, earlierForms);
+        const std::vector<qint32> named = sameSchedules(part, {}, otherName);
+        // Another name (a table that changed) is this row's only when one
+        // record has one: rows that differ only in their site share the rest.
+        if (nameKnown && same.empty() && named.size() == 1 && m_inFile.count(key) == 0)
+            same = named;
+        for (const qint32 recordNo : same) {
             if (m_renewed.count(recordNo) == 0) {
                 m_renewed.emplace(recordNo, part);
                 renewed = true;
             }
         }
-        if (renewed)
+        if (renewed || (!nameKnown && !named.empty()))
             m_inFile.insert(key);
         if (m_inFile.count(key) != 0) {
             seenInFile = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,8 +112,10 @@ QString daysForm(QStringView form);
 //
 // A record of the data file equal to a row's on every field but the programme
 // text, whose text is one that an import writes or wrote for that row (see
-// programmeForms), is that row's schedule: it is not added again but renewed
-// with the row's text; when the row is a utility left out, it is removed.
+// programmeForms, or the station and any site's name: isNamedForm), is that
+// row's schedule: it is not added again but renewed with the row's text (a
+// name stays when this import knows none for the site); when the row is a
+// utility left out, it is removed.
 class EibiImport
 {
 public:
@@ -147,9 +150,11 @@ private:
     void readRow(const Row& row);
     void skip(const QString& why);
     void malformed(const Row& row, const QString& why);
-    // The records of the data file that are `part` under one of `forms`.
-    std::vector<qint32> sameSchedules(const store::ScheduleRecord& part,
-                                      const std::vector<std::string>& forms) const;
+    // The records of the data file that are `part` under one of `forms`, or
+    // under a text `alsoSame` accepts (when given).
+    std::vector<qint32>
+    sameSchedules(const store::ScheduleRecord& part, const std::vector<std::string>& forms,
+                  const std::function<bool(const QString&)>& alsoSame = {}) const;
 
     ImportOptions m_options;
     store::Regional m_numbers; // the file's numbers: "." before the fraction

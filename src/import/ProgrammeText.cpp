@@ -61,6 +61,17 @@ QString programmeText(QStringView station, QStringView itu, QStringView siteFiel
     return text.left(ProgrammeLength);
 }
 
+bool isNamedForm(QStringView text, QStringView station, QStringView itu, QStringView siteField)
+{
+    const QString lead = station.toString() + QStringLiteral(" - ");
+    if (!text.startsWith(lead) || text.size() == lead.size())
+        return false;
+    const SiteRef site = siteOf(itu, siteField);
+    // A text cut to its length may have lost the country's brackets.
+    return !site.abroad || text.size() >= ProgrammeLength ||
+           text.endsWith(QStringLiteral(" (") + site.country + u')');
+}
+
 QStringList programmeForms(QStringView station, QStringView itu, QStringView siteField,
                            const SiteTable* sites)
 {

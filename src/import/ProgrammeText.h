@@ -37,4 +37,10 @@ QString programmeText(QStringView station, QStringView itu, QStringView siteFiel
 QStringList programmeForms(QStringView station, QStringView itu, QStringView siteField,
                            const SiteTable* sites);
 
+// Whether `text` is programmeText's form with a site's name for such a row,
+// whatever the name: "China Radio Int. - Kashi" for station "China Radio Int."
+// and site "ka", "BBC - Zygi (CYP)" for site "/CYP". A row whose site's name
+// is not known here keeps a text of this form that a table gave earlier.
+bool isNamedForm(QStringView text, QStringView station, QStringView itu, QStringView siteField);
+
 } // namespace eibi
