@@ -88,7 +88,8 @@ private Q_SLOTS:
                  QStringLiteral("Remove schedules that ended before today"));
         QVERIFY(!remove->isChecked());
         const auto* utilities = child<QCheckBox>(&window, QStringLiteral("chkUtilities"));
-        QCOMPARE(utilities->text(), QStringLiteral("Include utility stations"));
+        QCOMPARE(testing::shownCaption(utilities->text()),
+                 QStringLiteral("Include utility stations"));
         QVERIFY(!utilities->isChecked());
         const QStringList buttons{QStringLiteral("Start"), QStringLiteral("Cancel"),
                                   QStringLiteral("Close")};

@@ -52,7 +52,7 @@ ImportWindow::ImportWindow(const Services& services, QWidget* opener, QWidget* p
     chkFrench = check(QStringLiteral("chkFrench"), QStringLiteral("F&rench"), true);
     chkEnglish = check(QStringLiteral("chkEnglish"), QStringLiteral("&English"), true);
     chkUtilities =
-        check(QStringLiteral("chkUtilities"), QStringLiteral("Include utility stations"), false);
+        check(QStringLiteral("chkUtilities"), QStringLiteral("Include &utility stations"), false);
     chkUtilities->setToolTip(QStringLiteral(
         "Also import the rows in the aeronautical and maritime bands (volmets, coast radios)"));
     chkRemove = check(QStringLiteral("chkRemove"),
