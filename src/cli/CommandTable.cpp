@@ -25,7 +25,8 @@ const std::vector<Command>& commands()
         {QStringLiteral("hour"), runHour, QStringLiteral("H [--date YYYY-MM-DD]")},
         {QStringLiteral("hours"), runHours, QStringLiteral("STATION")},
         {QStringLiteral("import"), runImport,
-         QStringLiteral("FILE [--season A26|B25|...] [--languages fr,en] [--dry-run]")},
+         QStringLiteral("FILE [--season A26|B25|...] [--languages fr,en] [--sites FILE] "
+                        "[--include-utilities] [--dry-run]")},
         {QStringLiteral("list"), runList, QStringLiteral("STATION")},
         {QStringLiteral("on-air"), runOnAir,
          QStringLiteral("[--time HH:MM] [--lang all|fr|en] [--date YYYY-MM-DD]")},
@@ -36,8 +37,9 @@ const std::vector<Command>& commands()
         {QStringLiteral("tune"), runTune, QStringLiteral("KHZ [--radio HOST:PORT] [--no-mode]")},
         {QStringLiteral("update"), runUpdate,
          QStringLiteral("N [any option of add]  (the fields not given are kept)\n"
-                        "  update [--season S] [--source URL] [--languages fr,en] [--dry-run] "
-                        "[--remove-expired]  (the current EiBi season downloaded and imported)")},
+                        "  update [--season S] [--source URL] [--languages fr,en] [--sites FILE] "
+                        "[--include-utilities] [--dry-run] [--remove-expired]  (the current EiBi "
+                        "season downloaded and imported)")},
     };
     return table;
 }

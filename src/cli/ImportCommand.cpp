@@ -45,6 +45,8 @@ int runImport(CliContext& context, Arguments& arguments)
 {
     const std::optional<QString> seasonName = arguments.value(QStringLiteral("--season"));
     const std::optional<QString> languages = arguments.value(QStringLiteral("--languages"));
+    const std::optional<QString> sites = arguments.value(QStringLiteral("--sites"));
+    const bool utilities = arguments.flag(QStringLiteral("--include-utilities"));
     const bool dryRun = arguments.flag(QStringLiteral("--dry-run"));
     const std::optional<QString> file = arguments.positional(QStringLiteral("FILE"));
     if (const int bad = checkArguments(context, arguments))
@@ -66,6 +68,8 @@ int runImport(CliContext& context, Arguments& arguments)
         if (const QString wrong = readLanguages(*languages, options); !wrong.isEmpty())
             return badArguments(context, wrong);
     }
+    options.includeUtilities = utilities;
+    eibi::findSiteTable(options, sites.value_or(QString()), *file, context.session.folder());
 
     const eibi::ImportRun run = context.session.importFile(*file, options, dryRun);
     if (const int failed = reportImportFailure(context, run))

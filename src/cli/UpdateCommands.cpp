@@ -12,6 +12,7 @@
 #include "download/ScheduleDownload.h"
 #include "download/ScheduleUpdate.h"
 #include "query/EntryChecks.h"
+#include "import/FileLimits.h"
 #include "store/Clock.h"
 
 namespace cli {
@@ -31,6 +32,8 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments,
 {
     const std::optional<QString> source = arguments.value(QStringLiteral("--source"));
     const std::optional<QString> languages = arguments.value(QStringLiteral("--languages"));
+    const std::optional<QString> sites = arguments.value(QStringLiteral("--sites"));
+    const bool utilities = arguments.flag(QStringLiteral("--include-utilities"));
     const bool dryRun = arguments.flag(QStringLiteral("--dry-run"));
     const bool alsoRemove = arguments.flag(QStringLiteral("--remove-expired"));
     if (const int bad = checkArguments(context, arguments))
@@ -52,10 +55,15 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments,
         if (const QString wrong = readLanguages(*languages, options); !wrong.isEmpty())
             return badArguments(context, wrong);
     }
+    options.includeUtilities = utilities;
+    if (alsoRemove)
+        options.endedBefore = today; // not written back, as they would be removed
+    if (sites)
+        eibi::findSiteTable(options, *sites, QString(), context.session.folder());
 
-    const QUrl address = eibi::scheduleAddress(
-        sourceFolder ? sourceFolder->toString() : eibi::sourceSetting(context.session.settings()),
-        *season);
+    const QString base =
+        sourceFolder ? sourceFolder->toString() : eibi::sourceSetting(context.session.settings());
+    const QUrl address = eibi::scheduleAddress(base, *season);
 
     // The download holds no lock: the program and the other commands go on
     // while it runs. What fails in it writes nothing.
@@ -65,8 +73,21 @@ int runSeasonUpdate(CliContext& context, Arguments& arguments,
         context.err << "kelvoran-cli: " << fetched.message() << "; nothing written" << Qt::endl;
         return ExitDownload;
     }
-    const store::Result<session::SeasonImport> run = context.session.importSeason(
-        address, download.bytes(), options, dryRun, QDateTime(today, context.clock.timeOfDay()));
+    // The code tables beside it; without them the sites stay codes.
+    eibi::TableDownload table;
+    eibi::ScheduleDownload tableDownload;
+    tableDownload.setScheduleFile(false);
+    tableDownload.setSizeCap(eibi::MaxSiteTableBytes);
+    if (const store::Result<> fetched =
+            tableDownload.fetch(eibi::siteTableAddress(base), season->name());
+        fetched)
+        table.bytes = tableDownload.bytes();
+    else
+        table.failure = fetched.message();
+
+    const store::Result<session::SeasonImport> run =
+        context.session.importSeason(address, download.bytes(), options, dryRun,
+                                     QDateTime(today, context.clock.timeOfDay()), table);
     if (!run && run.kind() == store::ErrorKind::NotEibi) {
         context.err << "kelvoran-cli: " << run.message() << "; nothing written" << Qt::endl;
         return ExitDownload;

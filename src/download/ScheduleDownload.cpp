@@ -220,6 +220,10 @@ base::Error ScheduleDownload::notFound(const QString& answer) const
 {
     // Missing in the first days of its season (or before), a file may not be
     // published yet; later the address is wrong.
+    if (!m_schedule)
+        return base::failure(QStringLiteral("Downloading %1 failed: there is no such file")
+                                 .arg(m_current.toDisplayString()),
+                             base::ErrorKind::NotFound);
     const std::optional<Season> season = Season::fromName(m_season);
     const QDate today = m_today.isValid() ? m_today : QDate::currentDate();
     if (season && today < season->firstDay().addDays(PublishingDays))
@@ -273,7 +277,7 @@ void ScheduleDownload::onFinished()
         return;
     }
     // Data only: a file that is no EiBi schedule is refused before it is kept.
-    if (const store::Result<> header = checkHeader(m_bytes); !header) {
+    if (const store::Result<> header = checkHeader(m_bytes); m_schedule && !header) {
         end(failedAt(QStringLiteral("it is no EiBi schedule file (%1)").arg(header.message()),
                      base::ErrorKind::NotEibi));
         return;

@@ -52,6 +52,9 @@ public:
     // The day the download runs on, for the message of a missing file (the
     // system's date unless set).
     void setToday(QDate today) { m_today = today; }
+    // For a file that is no schedule (EiBi's code tables): its header is not
+    // checked, and a missing file is told as such.
+    void setScheduleFile(bool schedule) { m_schedule = schedule; }
 
     // Starts fetching `address`, the file of season `seasonName` (for messages).
     void start(const QUrl& address, const QString& seasonName);
@@ -114,6 +117,7 @@ private:
     base::Result<> m_outcome;
     int m_hops = 0;
     bool m_readingLocal = false; // a local file's reading is queued
+    bool m_schedule = true;
 };
 
 // "30 s", "10 min", "300 ms": a duration in the unit it was given in.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "import/FileLimits.h"
+#include "import/SiteTable.h"
 #include "query/RecordFilters.h"
 #include "store/OleDate.h"
 #include "store/ScheduleStore.h"
@@ -17,12 +18,27 @@ QString scheduleFileName(const Season& season)
     return QStringLiteral("sked-") + season.name().toLower() + QStringLiteral(".csv");
 }
 
-QUrl scheduleAddress(const QString& base, const Season& season)
+namespace {
+
+// The file `name` in the folder at `base`.
+QUrl addressIn(const QString& base, const QString& name)
 {
     QUrl folder = QUrl::fromUserInput(base.trimmed());
     if (!folder.path().endsWith(u'/'))
         folder.setPath(folder.path() + u'/');
-    return folder.resolved(QUrl(scheduleFileName(season)));
+    return folder.resolved(QUrl(name));
+}
+
+} // namespace
+
+QUrl scheduleAddress(const QString& base, const Season& season)
+{
+    return addressIn(base, scheduleFileName(season));
+}
+
+QUrl siteTableAddress(const QString& base)
+{
+    return addressIn(base, PublishedSiteTableName);
 }
 
 QString sourceSetting(const store::Settings* settings)
@@ -96,6 +112,35 @@ store::Result<QByteArray> readScheduleFile(const QString& path)
         return store::failure(shown + QStringLiteral(": ") + header.message(),
                               store::ErrorKind::NotEibi);
     return bytes;
+}
+
+void useDownloadedTable(ImportOptions& options, const QString& folder, const TableDownload& table)
+{
+    std::shared_ptr<const SiteTable> downloaded;
+    QString failure = table.failure;
+    if (failure.isEmpty() && !table.bytes.isEmpty()) {
+        store::Result<SiteTable> read = SiteTable::read(table.bytes);
+        if (!read) {
+            failure = QStringLiteral("the downloaded %1 was not kept: %2")
+                          .arg(PublishedSiteTableName, read.message());
+        } else {
+            downloaded = std::make_shared<const SiteTable>(std::move(*read));
+        }
+    }
+    if (options.sites) { // named by the caller
+        if (!failure.isEmpty())
+            options.warnings << failure;
+        return;
+    }
+    if (downloaded) {
+        options.sites = std::move(downloaded);
+        return;
+    }
+    findSiteTable(options, QString(), QString(), folder);
+    if (!failure.isEmpty())
+        options.warnings << failure + (options.sites
+                                           ? QStringLiteral("; the site table kept earlier is used")
+                                           : QStringLiteral("; sites are shown as codes"));
 }
 
 store::Result<std::set<qint32>> expiredRecords(store::ScheduleStore& scheduleStore, QDate day)

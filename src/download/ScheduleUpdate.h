@@ -37,6 +37,8 @@ QString scheduleFileName(const Season& season);
 // The season's file under a base address (a folder, with or without its
 // closing "/"; http, https or file).
 QUrl scheduleAddress(const QString& base, const Season& season);
+// EiBi's code tables (README.TXT) in the same folder as the season files.
+QUrl siteTableAddress(const QString& base);
 // The base address in the settings, or the default one.
 QString sourceSetting(const store::Settings* settings);
 // The base address a user gave ("--source"): an http or https address with a
@@ -56,6 +58,20 @@ QString updateLine(const store::Settings& settings);
 // regular file (a FIFO, a device, a folder), one over MaxScheduleFileBytes and
 // one that is no EiBi schedule file.
 store::Result<QByteArray> readScheduleFile(const QString& path);
+
+// How the download of EiBi's code tables ended: its bytes, or the failure;
+// neither when none was made.
+struct TableDownload
+{
+    QByteArray bytes;
+    QString failure;
+};
+
+// Chooses the sites of an update's import: the code tables downloaded beside
+// the season file when they list sites, unless `options` has a table already;
+// else the table kept earlier in `folder`. A failed or unreadable table is one
+// warning of the summary. Nothing is written.
+void useDownloadedTable(ImportOptions& options, const QString& folder, const TableDownload& table);
 
 // The numbers of the records whose validity ended before `day`.
 store::Result<std::set<qint32>> expiredRecords(store::ScheduleStore& scheduleStore, QDate day);

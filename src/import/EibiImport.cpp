@@ -4,12 +4,17 @@
 #include <optional>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include "EibiDays.h"
 #include "EibiRows.h"
+#include "ProgrammeText.h"
+#include "SiteTable.h"
 #include "TargetAreas.h"
+#include "UtilityBands.h"
 #include "query/EntryChecks.h"
 #include "store/Cp1252.h"
 #include "store/OleDate.h"
@@ -106,6 +111,23 @@ std::string keyOf(const store::ScheduleRecord& record)
     return key;
 }
 
+// The key of every field but the programme text.
+std::string keyWithoutProgramme(const store::ScheduleRecord& record)
+{
+    std::string key = keyOf(record);
+    std::fill_n(key.begin() + store::ScheduleRecord::ProgNameOffset,
+                store::ScheduleRecord::ProgNameWidth, '\0');
+    return key;
+}
+
+// A programme text as the record stores it.
+std::string storedProgramme(const QString& text)
+{
+    std::array<char, store::ScheduleRecord::ProgNameWidth> field{};
+    store::setFixedText(field, store::cp1252::encode(text));
+    return std::string(field.data(), field.size());
+}
+
 } // namespace
 
 EibiImport::EibiImport(ImportOptions options)
@@ -114,11 +136,33 @@ EibiImport::EibiImport(ImportOptions options)
     m_summary.season = m_options.season.name();
     m_summary.firstDay = m_options.season.firstDay();
     m_summary.lastDay = m_options.season.lastDay();
+    m_summary.warnings = m_options.warnings;
 }
 
-void EibiImport::addExisting(const store::ScheduleRecord& record)
+void EibiImport::addExisting(const store::ScheduleRecord& record, qint32 recordNo)
 {
     m_inFile.insert(keyOf(record));
+    if (recordNo > 0)
+        m_byOtherFields.emplace(
+            keyWithoutProgramme(record),
+            Existing{recordNo, std::string(record.ProgName.data(), record.ProgName.size())});
+}
+
+std::vector<qint32>
+EibiImport::sameSchedules(const store::ScheduleRecord& part, const std::vector<std::string>& forms,
+                          const std::function<bool(const QString&)>& alsoSame) const
+{
+    std::vector<qint32> found;
+    const auto [first, last] = m_byOtherFields.equal_range(keyWithoutProgramme(part));
+    for (auto it = first; it != last; ++it) {
+        const std::string& programme = it->second.programme;
+        if (std::find(forms.begin(), forms.end(), programme) != forms.end() ||
+            (alsoSame && alsoSame(store::cp1252::decode(programme.data(),
+                                                        static_cast<qsizetype>(programme.size()))
+                                      .trimmed())))
+            found.push_back(it->second.recordNo);
+    }
+    return found;
 }
 
 store::Result<> EibiImport::read(const QByteArray& fileBytes)
@@ -139,6 +183,8 @@ store::Result<> EibiImport::readRows(RowReader& reader)
         readRow(row);
     if (!reader.status()) { // nothing of the file is imported
         m_records.clear();
+        m_renewed.clear();
+        m_removed.clear();
         m_summary.records = 0;
         m_summary.rowsImported = 0;
         return reader.status();
@@ -231,19 +277,17 @@ void EibiImport::readRow(const Row& row)
         return skip(reason::SummerOnly);
     if (*khz > store::HighestFrequency)
         return skip(reason::AboveRange);
+    const bool leftOutUtility = !m_options.includeUtilities && isUtilityFrequency(*khz);
     const std::optional<quint8> days = daysMask(field(Days));
     if (!days)
-        return skip(reason::daysForm(field(Days)));
+        return skip(leftOutUtility ? reason::Utility : reason::daysForm(field(Days)));
 
     store::ScheduleRecord record = store::ScheduleRecord::blank();
     store::setFixedText(record.Station, store::cp1252::encode(field(Station)));
-    const QStringView itu = field(Itu);
-    const QStringView site = field(Remarks);
-    QString programme = itu.toString();
-    if (!site.isEmpty()) {
-        programme += programme.isEmpty() ? QStringLiteral("site ") : QStringLiteral(", site ");
-        programme += site;
-    }
+    const QStringView station = field(Station).first(
+        std::min<qsizetype>(field(Station).size(), store::ScheduleRecord::StationWidth));
+    const QString programme =
+        programmeText(station, field(Itu), field(Remarks), m_options.sites.get());
     store::setFixedText(record.ProgName, store::cp1252::encode(programme));
     store::setFixedText(record.Zone, store::cp1252::encode(targetName(field(Target))));
     record.Langue = langue;
@@ -271,10 +315,57 @@ void EibiImport::readRow(const Row& row)
         parts.push_back(record);
     }
 
+    // The texts this row's schedule has or had in the data file.
+    std::vector<std::string> earlierForms;
+    for (const QString& form :
+         programmeForms(station, field(Itu), field(Remarks), m_options.sites.get())) {
+        if (form != programme)
+            earlierForms.push_back(storedProgramme(form));
+    }
+    // A text with a site's name that another table gave: renewed when this
+    // import knows the site's name, else left as it is.
+    const QString current = programme.trimmed();
+    const bool nameKnown = current.startsWith(station.toString() + QStringLiteral(" - "));
+    const std::function<bool(const QString&)> otherName = [&](const QString& text) {
+        return text != current && isNamedForm(text, station, field(Itu), field(Remarks));
+    };
+    if (leftOutUtility) {
+        earlierForms.push_back(storedProgramme(programme));
+        for (const store::ScheduleRecord& part : parts) {
+            for (const qint32 recordNo : sameSchedules(part, earlierForms, otherName))
+                m_removed.insert(recordNo);
+        }
+        return skip(reason::Utility);
+    }
+    if (m_options.endedBefore) {
+        const qint64 first = store::ole::dayNumberOf(*m_options.endedBefore);
+        std::erase_if(parts, [first](const store::ScheduleRecord& part) {
+            const std::optional<qint64> last = store::ole::dayNumber(part.EDate);
+            return last && *last < first;
+        });
+        if (parts.empty())
+            return skip(reason::Ended);
+    }
+
     int added = 0;
     bool seenInFile = false;
     for (const store::ScheduleRecord& part : parts) {
         std::string key = keyOf(part);
+        bool renewed = false;
+        std::vector<qint32> same = sameSchedules(part, earlierForms);
+        const std::vector<qint32> named = sameSchedules(part, {}, otherName);
+        // Another name (a table that changed) is this row's only when one
+        // record has one: rows that differ only in their site share the rest.
+        if (nameKnown && same.empty() && named.size() == 1 && m_inFile.count(key) == 0)
+            same = named;
+        for (const qint32 recordNo : same) {
+            if (m_renewed.count(recordNo) == 0) {
+                m_renewed.emplace(recordNo, part);
+                renewed = true;
+            }
+        }
+        if (renewed || (!nameKnown && !named.empty()))
+            m_inFile.insert(key);
         if (m_inFile.count(key) != 0) {
             seenInFile = true;
             continue;
@@ -293,6 +384,8 @@ void EibiImport::readRow(const Row& row)
 ImportSummary EibiImport::summary() const
 {
     ImportSummary summary = m_summary;
+    summary.programmesRenewed = static_cast<int>(m_renewed.size());
+    summary.utilityRemoved = static_cast<int>(m_removed.size());
     summary.skipped = m_skipCounts;
     std::stable_sort(summary.skipped.begin(), summary.skipped.end(),
                      [](const SkipCount& a, const SkipCount& b) { return a.rows > b.rows; });
@@ -328,6 +421,10 @@ QStringList ImportSummary::lines() const
                      .arg(rowsImported);
     else
         lines << QStringLiteral("Records written: %1, from %2 rows").arg(records).arg(rowsImported);
+    if (programmesRenewed > 0)
+        lines << QStringLiteral("programme texts renewed: %1").arg(programmesRenewed);
+    if (utilityRemoved > 0)
+        lines << QStringLiteral("utility schedules removed: %1").arg(utilityRemoved);
     lines << QStringLiteral("Rows skipped: %1").arg(rowsSkipped());
     const int width = skipped.empty() ? 1 : int(QString::number(skipped.front().rows).size());
     for (const SkipCount& count : skipped)
@@ -341,6 +438,8 @@ QStringList ImportSummary::lines() const
         for (const MalformedRow& row : firstMalformed)
             lines << QStringLiteral("  line %1: %2: %3").arg(row.lineNo).arg(row.reason, row.text);
     }
+    for (const QString& warning : warnings)
+        lines << QStringLiteral("Warning: ") + warning;
     return lines;
 }
 
@@ -363,6 +462,9 @@ QJsonObject ImportSummary::toJson() const
         {QStringLiteral("rowsRead"), rowsRead},
         {QStringLiteral("rowsImported"), rowsImported},
         {QStringLiteral("records"), records},
+        {QStringLiteral("programmesRenewed"), programmesRenewed},
+        {QStringLiteral("utilityRemoved"), utilityRemoved},
+        {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)},
         {QStringLiteral("rowsSkipped"), rowsSkipped()},
         {QStringLiteral("skipped"), skippedRows},
         {QStringLiteral("malformedRows"), malformedRows},
@@ -392,15 +494,22 @@ ImportRun importRows(store::ScheduleStore& scheduleStore, const QString& source,
                      const ImportOptions& options, bool dryRun, ReadRows readRows)
 {
     EibiImport eibiImport(options);
-    if (const store::Result<> scanned = scheduleStore.scanRecords(
-            [&eibiImport](const store::ScheduleRecord& r) { eibiImport.addExisting(r); });
+    if (const store::Result<> scanned =
+            scheduleStore.scanRecords([&](const store::ScheduleRecord& r) {
+                eibiImport.addExisting(r, scheduleStore.currentRecordNo());
+            });
         !scanned)
         return failed(store::ErrorKind::ReadData, scanned.message());
     if (const store::Result<> read = readRows(eibiImport); !read)
         return failed(store::ErrorKind::Input, source + QStringLiteral(": ") + read.message());
-    if (!dryRun && !eibiImport.records().empty()) {
-        if (const store::Result<> written = scheduleStore.appendRecords(eibiImport.records());
-            !written)
+    if (!dryRun) {
+        // Only new records: one append; renewed or removed ones too: one rewrite.
+        const bool rewrite = !eibiImport.renewed().empty() || !eibiImport.removed().empty();
+        const store::Result<> written =
+            rewrite ? scheduleStore.rewriteRecords(eibiImport.removed(), eibiImport.renewed(),
+                                                   eibiImport.records())
+                    : scheduleStore.appendRecords(eibiImport.records());
+        if (!written)
             return failed(store::ErrorKind::Write, written.message());
     }
     ImportSummary summary = eibiImport.summary();
@@ -415,6 +524,35 @@ ImportRun importInto(store::ScheduleStore& scheduleStore, const QByteArray& file
 {
     return importRows(scheduleStore, source, options, dryRun,
                       [&fileBytes](EibiImport& eibiImport) { return eibiImport.read(fileBytes); });
+}
+
+void findSiteTable(ImportOptions& options, const QString& named, const QString& csvPath,
+                   const QString& dataFolder)
+{
+    const auto use = [&options](const QString& path) {
+        store::Result<SiteTable> table = SiteTable::readFile(path);
+        if (!table) {
+            options.warnings << QStringLiteral("site table not used (%1); sites are shown as codes")
+                                    .arg(table.message());
+            return;
+        }
+        options.sites = std::make_shared<const SiteTable>(std::move(*table));
+    };
+    if (!named.isEmpty())
+        return use(named);
+    if (!csvPath.isEmpty()) {
+        // Only EiBi's own table beside the file: another read-me is no table.
+        const QString beside = QFileInfo(csvPath).dir().filePath(PublishedSiteTableName);
+        if (QFileInfo(beside).isFile()) {
+            if (store::Result<SiteTable> table = SiteTable::readFile(beside); table) {
+                options.sites = std::make_shared<const SiteTable>(std::move(*table));
+                return;
+            }
+        }
+    }
+    const QString kept = QDir(dataFolder).filePath(SiteTableFileName);
+    if (QFileInfo::exists(kept))
+        use(kept);
 }
 
 ImportRun importFile(const QString& csvPath, const QString& dataFolder,

@@ -5,6 +5,7 @@
 
 #include "KeptFiles.h"
 #include "download/ScheduleUpdate.h"
+#include "import/SiteTable.h"
 #include "query/LineDeletion.h"
 #include "store/DataFolder.h"
 #include "store/ScheduleStore.h"
@@ -269,9 +270,17 @@ base::Result<int> Session::removeExpired(QDate before, bool dryRun)
     return static_cast<int>(expired->size());
 }
 
+base::Result<> Session::keepSiteTable(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || !eibi::SiteTable::read(bytes))
+        return {}; // none downloaded, or no site listed: the one kept earlier stays
+    return keepFile(QDir(folder()).filePath(eibi::SiteTableFileName), bytes);
+}
+
 base::Result<SeasonImport> Session::importSeason(const QUrl& address, const QByteArray& bytes,
                                                  const eibi::ImportOptions& options, bool dryRun,
-                                                 const QDateTime& now)
+                                                 const QDateTime& now,
+                                                 const eibi::TableDownload& table)
 {
     const QString shown = address.toDisplayString();
     if (const base::Result<> header = eibi::checkHeader(bytes); !header)
@@ -288,7 +297,9 @@ base::Result<SeasonImport> Session::importSeason(const QUrl& address, const QByt
         if (!*access)
             return access->error();
     }
-    const eibi::ImportRun run = eibi::importInto(m_store, bytes, shown, options, dryRun);
+    eibi::ImportOptions chosen = options;
+    eibi::useDownloadedTable(chosen, folder(), table);
+    const eibi::ImportRun run = eibi::importInto(m_store, bytes, shown, chosen, dryRun);
     if (!run)
         return run.error();
     // A file without one readable row (cut after its header, or garbage) wrote
@@ -306,6 +317,8 @@ base::Result<SeasonImport> Session::importSeason(const QUrl& address, const QByt
     const QString kept = QDir(folder()).filePath(eibi::scheduleFileName(options.season));
     if (base::Result<> keptFile = keepFile(kept, bytes); !keptFile)
         done.afterwards = keptFile.error();
+    else if (base::Result<> keptTable = keepSiteTable(table.bytes); !keptTable)
+        done.afterwards = keptTable.error();
     else if (m_settings && !eibi::rememberUpdate(*m_settings, options.season, now))
         done.afterwards = base::failure(
             QStringLiteral("the update could not be recorded: the settings cannot be saved"));

@@ -15,6 +15,7 @@
 
 #include "base/Result.h"
 #include "base/SettingsService.h"
+#include "download/ScheduleUpdate.h"
 #include "import/EibiImport.h"
 #include "store/ScheduleRecord.h"
 
@@ -129,10 +130,13 @@ public:
     // lock and imports them, then keeps the file beside the data file and
     // records the update in the settings. A failure up to the import leaves
     // the data file, the kept file and the settings as they were, and names
-    // the address. A dry run imports nothing and keeps nothing.
+    // the address. A dry run imports nothing and keeps nothing. EiBi's code
+    // tables downloaded beside it (`table`) name the sites, and are kept as
+    // the season file is when they list sites.
     base::Result<SeasonImport> importSeason(const QUrl& address, const QByteArray& bytes,
                                             const eibi::ImportOptions& options, bool dryRun,
-                                            const QDateTime& now);
+                                            const QDateTime& now,
+                                            const eibi::TableDownload& table = {});
 
 Q_SIGNALS:
     // The data file changed: records added, changed or removed.
@@ -142,6 +146,8 @@ Q_SIGNALS:
 
 private:
     base::Result<> written(base::Result<> outcome);
+    // Keeps downloaded code tables beside the data file when they list sites.
+    base::Result<> keepSiteTable(const QByteArray& bytes);
 
     store::ScheduleStore& m_store;
     store::WriterLock& m_lock;

@@ -58,12 +58,13 @@ struct RecordFile::Temp
     }
 };
 
-// What a replace changes: the records dropped and the one replaced.
+// What a replace changes: the records dropped, those replaced and those added
+// at the end.
 struct RecordFile::Edit
 {
     const std::set<qint32>& dropped;
-    qint32 replacedNo = 0;
-    const QByteArray& replacement;
+    const std::map<qint32, QByteArray>& replacements;
+    const QByteArray& appended;
 };
 
 RecordFile::RecordFile(QString folder) : m_folder(std::move(folder)) {}
@@ -325,12 +326,22 @@ void RecordFile::removeLeftoverTemp()
 Result<> RecordFile::replace(const std::set<qint32>& dropped, qint32 replacedNo,
                              const QByteArray& replacement)
 {
+    std::map<qint32, QByteArray> replacements;
+    if (replacedNo > 0)
+        replacements.emplace(replacedNo, replacement);
+    return rewrite(dropped, replacements, {});
+}
+
+Result<> RecordFile::rewrite(const std::set<qint32>& dropped,
+                             const std::map<qint32, QByteArray>& replacements,
+                             const QByteArray& appended)
+{
     if (const Result<> writable = checkWritable(); !writable)
         return writable;
     removeLeftoverTemp();
     Temp temp;
     temp.path = tempFilePath();
-    const Edit edit{dropped, replacedNo, replacement};
+    const Edit edit{dropped, replacements, appended};
     if (const Result<> created = createTemp(temp); !created)
         return created;
     if (const Result<> written = writeTemp(temp, edit); !written)
@@ -380,6 +391,9 @@ Result<> RecordFile::writeTemp(Temp& temp, const Edit& edit)
         if (!ok)
             return temp.giveUp(failed(cannotWriteTemp(), temp.path, temp.file.error()));
     }
+    if (!edit.appended.isEmpty() &&
+        !temp.file.write(edit.appended.constData(), edit.appended.size()))
+        return temp.giveUp(failed(cannotWriteTemp(), temp.path, temp.file.error()));
     return Result<>::success();
 }
 
@@ -393,14 +407,15 @@ bool RecordFile::copyBlock(Temp& temp, const Edit& edit, qint64 bytes, qint64& r
     for (qint64 at = 0; at < bytes; at += RecordSize) {
         ++recordNo;
         const bool drop = edit.dropped.count(static_cast<qint32>(recordNo)) != 0;
-        const bool replace = recordNo == edit.replacedNo;
+        const auto replacement = edit.replacements.find(static_cast<qint32>(recordNo));
+        const bool replace = replacement != edit.replacements.end();
         if (!drop && !replace) {
             temp.keepBytes += RecordSize;
             continue;
         }
         ok = ok && temp.file.write(temp.keepFrom, temp.keepBytes);
         if (replace && !drop)
-            ok = ok && temp.file.write(edit.replacement.constData(), edit.replacement.size());
+            ok = ok && temp.file.write(replacement->second.constData(), replacement->second.size());
         temp.keepFrom = m_block.data() + at + RecordSize;
         temp.keepBytes = 0;
     }

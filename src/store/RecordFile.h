@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
     // that is > 0.
     Result<> replace(const std::set<qint32>& dropped, qint32 replacedNo = 0,
                      const QByteArray& replacement = {});
+    // The same replace with any number of records replaced (each by the bytes of
+    // one record) and `appended` (whole records) after the last one.
+    Result<> rewrite(const std::set<qint32>& dropped,
+                     const std::map<qint32, QByteArray>& replacements, const QByteArray& appended);
 
     // The seam asked at each step; none hands in one that lets every step go on.
     void setSeam(std::shared_ptr<WriteSeam> seam);

@@ -134,4 +134,23 @@ Result<> ScheduleStore::deleteRecords(const std::set<qint32>& recordNos)
     return m_file.replace(recordNos);
 }
 
+Result<> ScheduleStore::rewriteRecords(const std::set<qint32>& dropped,
+                                       const std::map<qint32, ScheduleRecord>& changed,
+                                       const std::vector<ScheduleRecord>& appended)
+{
+    if (const Result<> room = checkNumberable(static_cast<qint64>(appended.size())); !room)
+        return room;
+    std::map<qint32, QByteArray> replacements;
+    for (const auto& [recordNo, record] : changed) {
+        QByteArray bytes(ScheduleRecord::Size, Qt::Uninitialized);
+        record.toBytes(bytes.data());
+        replacements.emplace(recordNo, std::move(bytes));
+    }
+    QByteArray tail(static_cast<qsizetype>(appended.size()) * ScheduleRecord::Size,
+                    Qt::Uninitialized);
+    for (std::size_t i = 0; i < appended.size(); ++i)
+        appended[i].toBytes(tail.data() + static_cast<qsizetype>(i) * ScheduleRecord::Size);
+    return m_file.rewrite(dropped, replacements, tail);
+}
+
 } // namespace store

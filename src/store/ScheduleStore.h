@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -91,6 +92,12 @@ public:
     Result<> deleteRecord(qint32 recordNo);
     // Rewrites the data file once without the records of these numbers.
     Result<> deleteRecords(const std::set<qint32>& recordNos);
+    // Rewrites the data file once: without the records `dropped`, the records
+    // of `changed` in place of those of their numbers, and `appended` after the
+    // last; currentRecordNo() is unchanged.
+    Result<> rewriteRecords(const std::set<qint32>& dropped,
+                            const std::map<qint32, ScheduleRecord>& changed,
+                            const std::vector<ScheduleRecord>& appended);
 
     // Test seam: asked at each step of each write; none lets every step go on.
     void setWriteSeam(std::shared_ptr<WriteSeam> seam) { m_file.setSeam(std::move(seam)); }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "store/TextForms.h"
 #include "support/CliProcess.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
@@ -83,17 +84,77 @@ private Q_SLOTS:
         QCOMPARE(readDataFile(m_data.path()).size(), 11u);
     }
 
+    // EiBi's code tables come with the season: kept as eibi-readme.txt, they
+    // name the sites; --sites names another table; a failed table download is
+    // one warning and the update goes on.
+    void updateKeepsTheSiteTable()
+    {
+        const QString tablePath = QStringLiteral(IMPORT_DATA_DIR "/sites-test.txt");
+        m_server.serve("/dx/README.TXT", {200, readBytes(tablePath)});
+        const QStringList update{QStringLiteral("update"), QStringLiteral("--season"),
+                                 QStringLiteral("B25"), QStringLiteral("--source"), source()};
+        const CliResult result = run(update);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(!result.out.contains(QStringLiteral("Warning")), qPrintable(result.out));
+        QCOMPARE(readBytes(m_data.filePath(QStringLiteral("eibi-readme.txt"))),
+                 readBytes(tablePath));
+        const auto programmes = [this] {
+            QStringList texts;
+            for (const store::ScheduleRecord& record : readDataFile(m_data.path()))
+                texts << store::cutAtDoubleSpace(record.ProgName);
+            return texts;
+        };
+        QVERIFY2(programmes().contains(QStringLiteral("RFI - Issoudun")),
+                 qPrintable(programmes().join(u'|')));
+
+        // Another table named: its names, in the same records.
+        QTemporaryDir other;
+        const QString otherTable = other.filePath(QStringLiteral("sites.txt"));
+        QFile file(otherTable);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("IV) Transmitter-site codes\n   F: i-Ici\n");
+        file.close();
+        m_server.serve("/dx/README.TXT", {404});
+        const CliResult named = run(update + QStringList{QStringLiteral("--sites"), otherTable});
+        QCOMPARE(named.exitCode, 0);
+        QVERIFY2(named.out.contains(QStringLiteral("programme texts renewed: 1\n")),
+                 qPrintable(named.out));
+        QVERIFY2(named.out.contains(QStringLiteral("\nWarning: Downloading %1README.TXT failed: "
+                                                   "there is no such file\n")
+                                        .arg(source())),
+                 qPrintable(named.out));
+        QVERIFY(programmes().contains(QStringLiteral("RFI - Ici")));
+        QCOMPARE(readDataFile(m_data.path()).size(), 11u);
+        // The kept table stays as it was.
+        QCOMPARE(readBytes(m_data.filePath(QStringLiteral("eibi-readme.txt"))),
+                 readBytes(tablePath));
+    }
+
     void dryRunWritesNothing()
     {
         const Snapshot before = snapshot(m_data.path());
-        const CliResult result =
-            run({QStringLiteral("update"), QStringLiteral("--season"), QStringLiteral("B25"),
-                 QStringLiteral("--source"), source(), QStringLiteral("--dry-run"),
-                 QStringLiteral("--remove-expired")});
+        const QStringList dryRun{QStringLiteral("update"),
+                                 QStringLiteral("--season"),
+                                 QStringLiteral("B25"),
+                                 QStringLiteral("--source"),
+                                 source(),
+                                 QStringLiteral("--dry-run")};
+        const CliResult result = run(dryRun);
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.lines().contains(
             QStringLiteral("Records to write: 11, from 10 rows (dry run: nothing written)")));
-        QVERIFY(result.lines().last().contains(QStringLiteral("schedules to remove")));
+        // With --remove-expired, what ended before today is not written back:
+        // B25 ended on 29 March 2026 (its rows after midnight a day later).
+        const CliResult removing = run(dryRun + QStringList{QStringLiteral("--remove-expired")});
+        QCOMPARE(removing.exitCode, 0);
+        QVERIFY(removing.lines().last().contains(QStringLiteral("schedules to remove")));
+        if (QDate::currentDate() > QDate(2026, 3, 30)) {
+            QVERIFY2(removing.lines().contains(QStringLiteral(
+                         "Records to write: 0, from 0 rows (dry run: nothing written)")),
+                     qPrintable(removing.out));
+            QVERIFY2(removing.lines().contains(QStringLiteral("  11  ended before today")),
+                     qPrintable(removing.out));
+        }
         QCOMPARE(changedNames(before, snapshot(m_data.path())), QStringList());
         QCOMPARE(setting(QStringLiteral("Schedules/Season")), QString());
     }

@@ -22,7 +22,9 @@
 #include <QTest>
 
 #include "import/EibiImport.h"
+#include "import/ProgrammeText.h"
 #include "import/Season.h"
+#include "import/SiteTable.h"
 #include "query/EntryChecks.h"
 #include "query/RecordFilters.h"
 #include "store/OleDate.h"
@@ -197,6 +199,7 @@ struct Expected
     int neither = 0; // no "F" or "E" among the language codes
     int inactive = 0;
     int summerOnly = 0;
+    int utility = 0; // in an aeronautical or maritime band
     std::map<QString, int> irregular;
     int duplicates = 0;
     int imported = 0;
@@ -214,6 +217,20 @@ std::optional<QDate> b25Date(QString text, QDate fallback)
     const int month = text.mid(2).toInt();
     const QDate date(month >= 7 ? 2025 : 2026, month, day);
     return date.isValid() && text.size() == 4 ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// The bands of utility stations, as published (kHz): below 148.5, or strictly
+// inside one of these.
+bool inUtilityBand(double khz)
+{
+    static const std::vector<std::pair<double, double>> bands{
+        {1606.5, 2300}, {2495, 3200},   {3400, 3500},   {4063, 4438},   {4650, 4750},
+        {5450, 5730},   {6200, 6765},   {8100, 9040},   {10005, 10100}, {11175, 11400},
+        {12230, 13360}, {15010, 15100}, {16360, 17410}, {17900, 18030}, {18780, 18900},
+        {19680, 19800}, {21924, 22855}, {23200, 23350}, {25070, 25210}};
+    return khz < 148.5 || std::any_of(bands.begin(), bands.end(), [khz](const auto& band) {
+               return khz > band.first && khz < band.second;
+           });
 }
 
 Expected countRealFile(const QByteArray& bytes)
@@ -236,6 +253,10 @@ Expected countRealFile(const QByteArray& bytes)
         }
         if (persistence == u"5") {
             ++expected.summerOnly;
+            continue;
+        }
+        if (inUtilityBand(f.at(0).toDouble())) {
+            ++expected.utility;
             continue;
         }
         const std::optional<std::set<int>> days = weekdays(f.at(2));
@@ -287,6 +308,28 @@ bool onAir(const Broadcast& b, QDate day, int minute)
            (runs(day.addDays(-1)) && minute < b.end);
 }
 
+// Every line of the station search's hour list names its station: the line of
+// each record of `folder` holds the station as the record stores it.
+void checkHourLinesNameStations(const QString& folder)
+{
+    const std::vector<store::ScheduleRecord> records = testing::readDataFile(folder);
+    QVERIFY(!records.empty());
+    for (const store::ScheduleRecord& record : records) {
+        const QString station = trimmedEnd(store::fullText(record.Station));
+        const QString line = query::hourLine(record);
+        QVERIFY2(line.contains(u" kHz "_qs + station.left(eibi::ProgrammeLength)),
+                 qPrintable(line));
+    }
+}
+
+eibi::ImportOptions withSites(eibi::ImportOptions chosen)
+{
+    eibi::findSiteTable(chosen, dataPath(u"sites-test.txt"_qs), QString(), QString());
+    if (!chosen.sites)
+        qFatal("the test's site table was not read: %s", qPrintable(chosen.warnings.join(u' ')));
+    return chosen;
+}
+
 } // namespace
 
 class TestImport : public QObject
@@ -310,7 +353,20 @@ private Q_SLOTS:
     void limits();
     void malformedRowsQuotedSafely();
     void realFile();
+    void siteTable_data();
+    void siteTable();
+    void siteTableRefused_data();
+    void siteTableRefused();
+    void programme_data();
+    void programme();
+    void utility_data();
+    void utility();
+    void ended_data();
+    void ended();
+    void renewal();
+    void siteTableFound();
     void commandLine();
+    void commandLineSites();
     void commandLineWriteFailure();
 
 private:
@@ -367,80 +423,81 @@ void TestImport::records_data()
     addRecordsRow("daily; site; zone from the table", u"B25"_qs,
                   u"9410;0600-0700;;G;BBC;E;ME;/CYP;1;;"_qs,
                   {u"BBC | 9410 | 06:00-07:00 | SMTWTFS | "_qs + b25 +
-                   u" | en | G, site /CYP | Middle East"_qs});
+                   u" | en | BBC (CYP) | Middle East"_qs});
     addRecordsRow("2400 ends at 23:59", u"B25"_qs,
                   u"6070;0000-2400;;CAN;CFRX Toronto ON;E;ENA;t;1;;"_qs,
                   {u"CFRX Toronto ON | 6070 | 00:00-23:59 | SMTWTFS | "_qs + b25 +
-                   u" | en | CAN, site t | Eastern North America"_qs});
+                   u" | en | CFRX Toronto ON (CAN, site t) | Eastern North America"_qs});
     addRecordsRow(
         "across midnight on Saturday: Sunday morning, a day later", u"B25"_qs,
         u"9410;2200-0100;Sa;G;BBC;E;Eu;/CYP;1;;"_qs,
-        {u"BBC | 9410 | 22:00-23:59 | ------S | "_qs + b25 + u" | en | G, site /CYP | Europe"_qs,
-         u"BBC | 9410 | 00:00-01:00 | S------ | 2025-10-27..2026-03-30 | en | G, site /CYP | Europe"_qs});
+        {u"BBC | 9410 | 22:00-23:59 | ------S | "_qs + b25 + u" | en | BBC (CYP) | Europe"_qs,
+         u"BBC | 9410 | 00:00-01:00 | S------ | 2025-10-27..2026-03-30 | en | BBC (CYP) | Europe"_qs});
     addRecordsRow(
         "across midnight Mo-Fr: Tuesday to Saturday", u"B25"_qs,
         u"6005;2330-0030;Mo-Fr;D;R. Ost;F;WEu;k;1;;"_qs,
         {u"R. Ost | 6005 | 23:30-23:59 | -MTWTF- | "_qs + b25 +
-             u" | fr | D, site k | West Europe"_qs,
-         u"R. Ost | 6005 | 00:00-00:30 | --TWTFS | 2025-10-27..2026-03-30 | fr | D, site k | West Europe"_qs});
+             u" | fr | R. Ost (D, site k) | West Europe"_qs,
+         u"R. Ost | 6005 | 00:00-00:30 | --TWTFS | 2025-10-27..2026-03-30 | fr | R. Ost (D, site k) | West Europe"_qs});
     addRecordsRow("range wrapping the week", u"B25"_qs,
                   u"3985;1400-1600;We-Mo;D;SRG;E;CEu;k;1;;"_qs,
                   {u"SRG | 3985 | 14:00-16:00 | SM-WTFS | "_qs + b25 +
-                   u" | en | D, site k | Central Europe"_qs});
+                   u" | en | SRG (D, site k) | Central Europe"_qs});
     addRecordsRow("list of days", u"B25"_qs, u"11580;1500-1600;Tu,Fr;USA;WRMI;E;NAm;o;1;;"_qs,
                   {u"WRMI | 11580 | 15:00-16:00 | --T--F- | "_qs + b25 +
-                   u" | en | USA, site o | North America"_qs});
+                   u" | en | WRMI (USA, site o) | North America"_qs});
     addRecordsRow("day names run together", u"B25"_qs,
                   u"9955;0100-0200;SaSu;USA;WRMI;E;SAs;o;1;;"_qs,
                   {u"WRMI | 9955 | 01:00-02:00 | S-----S | "_qs + b25 +
-                   u" | en | USA, site o | South Asia"_qs});
+                   u" | en | WRMI (USA, site o) | South Asia"_qs});
     addRecordsRow(
         "range and list together", u"B25"_qs, u"9955;0100-0200;Mo-We,Sa;USA;WRMI;E;;o;1;;"_qs,
-        {u"WRMI | 9955 | 01:00-02:00 | -MTW--S | "_qs + b25 + u" | en | USA, site o | "_qs});
+        {u"WRMI | 9955 | 01:00-02:00 | -MTW--S | "_qs + b25 + u" | en | WRMI (USA, site o) | "_qs});
     addRecordsRow("digits, 1 for Monday, 7 for Sunday", u"B25"_qs,
                   u"5850;0300-0400;1247;USA;WRMI;E;NAm;o;1;;"_qs,
                   {u"WRMI | 5850 | 03:00-04:00 | SMT-T-- | "_qs + b25 +
-                   u" | en | USA, site o | North America"_qs});
+                   u" | en | WRMI (USA, site o) | North America"_qs});
     addRecordsRow(
         "persistence 6 across the new year, last-heard mark", u"B25"_qs,
         u"3955;2000-2100;;G;Xmas Radio;E;WEu;w;6;1512;1001[0125]"_qs,
-        {u"Xmas Radio | 3955 | 20:00-21:00 | SMTWTFS | 2025-12-15..2026-01-10 | en | G, site w | West Europe"_qs});
+        {u"Xmas Radio | 3955 | 20:00-21:00 | SMTWTFS | 2025-12-15..2026-01-10 | en | Xmas Radio (G, site w) | West Europe"_qs});
     addRecordsRow(
         "persistence 6, mark glued to the stop date; start open", u"B25"_qs,
         u"3955;2000-2100;;G;Xmas Radio;E;WEu;w;6;;3112[1225]"_qs,
-        {u"Xmas Radio | 3955 | 20:00-21:00 | SMTWTFS | 2025-10-26..2025-12-31 | en | G, site w | West Europe"_qs});
+        {u"Xmas Radio | 3955 | 20:00-21:00 | SMTWTFS | 2025-10-26..2025-12-31 | en | Xmas Radio (G, site w) | West Europe"_qs});
     addRecordsRow(
         "persistence 6 in a summer season", u"A26"_qs,
         u"3955;2000-2100;;G;Summer Radio;E;WEu;w;6;0105;3108[0622]"_qs,
-        {u"Summer Radio | 3955 | 20:00-21:00 | SMTWTFS | 2026-05-01..2026-08-31 | en | G, site w | West Europe"_qs});
+        {u"Summer Radio | 3955 | 20:00-21:00 | SMTWTFS | 2026-05-01..2026-08-31 | en | Summer Radio (G, site w) | West Europe"_qs});
     addRecordsRow("dates without persistence 6 are ignored", u"B25"_qs,
                   u"3955;2000-2100;;G;Xmas Radio;E;WEu;w;1;1512;1001"_qs,
                   {u"Xmas Radio | 3955 | 20:00-21:00 | SMTWTFS | "_qs + b25 +
-                   u" | en | G, site w | West Europe"_qs});
+                   u" | en | Xmas Radio (G, site w) | West Europe"_qs});
     addRecordsRow("persistence 4 (winter only) kept in winter", u"B25"_qs,
                   u"9650;1200-1300;;KRE;Voice of Korea;F;Eu;k;4;;"_qs,
                   {u"Voice of Korea | 9650 | 12:00-13:00 | SMTWTFS | "_qs + b25 +
-                   u" | fr | KRE, site k | Europe"_qs});
+                   u" | fr | Voice of Korea (KRE, site k) | Europe"_qs});
     addRecordsRow("F and E: French", u"B25"_qs, u"7205;1900-2000;;CHN;CRI;E,F;Car;;1;;"_qs,
                   {u"CRI | 7205 | 19:00-20:00 | SMTWTFS | "_qs + b25 +
-                   u" | fr | CHN | Caribbean, Gulf of Mexico, Flori"_qs});
+                   u" | fr | CRI (CHN) | Caribbean, Gulf of Mexico, Flori"_qs});
     addRecordsRow(
         "A,F: French", u"A26"_qs, u"7205;1900-2000;;ALG;R.Algerie;A,F;NAf;;1;;"_qs,
-        {u"R.Algerie | 7205 | 19:00-20:00 | SMTWTFS | 2026-03-29..2026-10-25 | fr | ALG | North Africa"_qs});
+        {u"R.Algerie | 7205 | 19:00-20:00 | SMTWTFS | 2026-03-29..2026-10-25 | fr | R.Algerie (ALG) | North Africa"_qs});
     addRecordsRow(
         "S,E: English, only English chosen", u"B25"_qs, u"9955;0100-0200;;USA;WRMI;S,E;CME;;1;;"_qs,
-        {u"WRMI | 9955 | 01:00-02:00 | SMTWTFS | "_qs + b25 + u" | en | USA | CME"_qs}, u"en"_qs);
-    addRecordsRow("frequency rounded half to even", u"B25"_qs,
-                  u"6070.5;0600-0700;;CAN;CFRX;E;USA;;1;;"_qs,
-                  {u"CFRX | 6070 | 06:00-07:00 | SMTWTFS | "_qs + b25 + u" | en | CAN | USA"_qs});
-    addRecordsRow("long frequency fraction", u"B25"_qs, u"19.58;0600-0700;;G;GBZ;E;NAO;an;1;;"_qs,
-                  {u"GBZ | 20 | 06:00-07:00 | SMTWTFS | "_qs + b25 +
-                   u" | en | G, site an | North Atlantic Ocean"_qs});
+        {u"WRMI | 9955 | 01:00-02:00 | SMTWTFS | "_qs + b25 + u" | en | WRMI (USA) | CME"_qs},
+        u"en"_qs);
+    addRecordsRow(
+        "frequency rounded half to even", u"B25"_qs, u"6070.5;0600-0700;;CAN;CFRX;E;USA;;1;;"_qs,
+        {u"CFRX | 6070 | 06:00-07:00 | SMTWTFS | "_qs + b25 + u" | en | CFRX (CAN) | USA"_qs});
+    addRecordsRow("long frequency fraction", u"B25"_qs, u"9579.58;0600-0700;;G;GBZ;E;NAO;an;1;;"_qs,
+                  {u"GBZ | 9580 | 06:00-07:00 | SMTWTFS | "_qs + b25 +
+                   u" | en | GBZ (G, site an) | North Atlantic Ocean"_qs});
     addRecordsRow(
         "station cut to 52, Latin-1 letters kept", u"B25"_qs,
         u"690;0000-0100;;B;Rádio Clube do Pará, the voice of the Amazon, Belém PA;F;LAm;be;1;;"_qs,
         {u"Rádio Clube do Pará, the voice of the Amazon, Belém | 690 | 00:00-01:00 | SMTWTFS | "_qs +
-         b25 + u" | fr | B, site be | Latin America"_qs});
+         b25 + u" | fr | Rádio Clube do Pará, the voice of the Amazon, Belé | Latin America"_qs});
 }
 
 void TestImport::records()
@@ -599,7 +656,7 @@ void TestImport::excerpt()
     QCOMPARE(written.size(), std::size_t(11));
     QCOMPARE(
         describe(written.front()),
-        u"RFI | 5995 | 06:00-07:00 | SMTWTFS | 2025-10-26..2026-03-29 | fr | F, site i | West Africa"_qs);
+        u"RFI | 5995 | 06:00-07:00 | SMTWTFS | 2025-10-26..2026-03-29 | fr | RFI (F, site i) | West Africa"_qs);
 
     const QByteArray before = testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs));
     const ImportRun second =
@@ -640,7 +697,8 @@ void TestImport::dryRun()
         u"Records to write: 11, from 10 rows (dry run: nothing written)"_qs));
     QVERIFY(!QFile::exists(folder.filePath(u"Kelvo.Dat"_qs)));
 
-    // Against a data file holding one of its records: that row counts as there.
+    // Against a data file holding one of its records under the earlier
+    // importer's programme text: that row counts as there, its text to renew.
     const store::ScheduleRecord rfi =
         testing::makeRecord(u"RFI"_qs, 0, QDate(2025, 10, 26), QDate(2026, 3, 29), testing::AllDays,
                             5995, u"06:00"_qs, u"07:00"_qs, u"F, site i"_qs, u"West Africa"_qs);
@@ -650,6 +708,7 @@ void TestImport::dryRun()
         eibi::importFile(dataPath(u"excerpt-b25.csv"_qs), folder.path(), options(u"B25"_qs), true);
     QCOMPARE(onOne->records, 10);
     QCOMPARE(onOne->skippedFor(eibi::reason::InDataFile), 1);
+    QCOMPARE(onOne->programmesRenewed, 1);
     QCOMPARE(testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs)), before);
 }
 
@@ -800,6 +859,7 @@ void TestImport::realFile()
     QCOMPARE(s.skippedFor(eibi::reason::OtherLanguage) + s.malformedRows, expected.neither);
     QCOMPARE(s.skippedFor(eibi::reason::Inactive), expected.inactive);
     QCOMPARE(s.skippedFor(eibi::reason::SummerOnly), expected.summerOnly);
+    QCOMPARE(s.skippedFor(eibi::reason::Utility), expected.utility);
     for (const auto& [form, rows] : expected.irregular)
         QCOMPARE(s.skippedFor(eibi::reason::daysForm(form)), rows);
     QCOMPARE(s.skippedFor(eibi::reason::EarlierRow), expected.duplicates);
@@ -809,6 +869,7 @@ void TestImport::realFile()
 
     const std::vector<store::ScheduleRecord> records = testing::readDataFile(folder.path());
     QCOMPARE(int(records.size()), expected.records);
+    checkHourLinesNameStations(folder.path());
 
     // On the air, as the main window asks: the same (station, frequency) pairs.
     const std::vector<std::pair<QDate, int>> moments{
@@ -845,6 +906,384 @@ void TestImport::realFile()
     QCOMPARE(again->records, 0);
     QCOMPARE(again->skippedFor(eibi::reason::InDataFile), expected.imported + expected.duplicates);
     QCOMPARE(int(testing::readDataFile(folder.path()).size()), expected.records);
+
+    // With the test's small site table: the same schedules, their texts renewed
+    // in place, each line still naming its station; then nothing more to do.
+    const ImportRun named =
+        eibi::importFile(path, folder.path(), withSites(options(u"B25"_qs)), false);
+    QCOMPARE(failureOf(named), FailureKind());
+    QCOMPARE(named->records, 0);
+    QVERIFY(named->programmesRenewed > 100);
+    QVERIFY(named->programmesRenewed < expected.records);
+    const std::vector<store::ScheduleRecord> renamed = testing::readDataFile(folder.path());
+    QCOMPARE(int(renamed.size()), expected.records);
+    checkHourLinesNameStations(folder.path());
+    QStringList programmes;
+    for (const store::ScheduleRecord& record : renamed)
+        programmes << trimmedEnd(store::fullText(record.ProgName));
+    for (const QString& expectedText :
+         {u"China Radio Int. - Kashi"_qs, u"Radio France Int. - Issoudun"_qs,
+          u"Radio Taiwan Int. - Issoudun (F)"_qs, u"Radio Taiwan Int. (BUL, site s)"_qs})
+        QVERIFY2(programmes.contains(expectedText), qPrintable(expectedText));
+    const ImportRun third =
+        eibi::importFile(path, folder.path(), withSites(options(u"B25"_qs)), false);
+    QCOMPARE(third->records, 0);
+    QCOMPARE(third->programmesRenewed, 0);
+}
+
+void TestImport::siteTable_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name"); // "" when the table does not know it
+
+    const auto row = [](const char* why, const QString& country, const QString& code,
+                        const QString& name) { QTest::newRow(why) << country << code << name; };
+    row("coded site, name up to the comma", u"CHN"_qs, u"b"_qs, u"Beijing"_qs);
+    row("second site on an indented line", u"CHN"_qs, u"ka"_qs, u"Kashi"_qs);
+    row("site without coordinates", u"CHN"_qs, u"xx"_qs, u"Xinjiang east"_qs);
+    row("site without coordinates, only site", u"MEX"_qs, u"mz"_qs, u"Mazatlan"_qs);
+    row("no code: the only site, though coded", u"MEX"_qs, QString(), u"Mazatlan"_qs);
+    row("no code, several coded sites: none", u"CHN"_qs, QString(), QString());
+    row("upper-case code", u"AUS"_qs, u"L"_qs, u"Lowlands"_qs);
+    row("code with a digit, comma after the name", u"AUS"_qs, u"b2"_qs, u"Bay Hill"_qs);
+    row("one-letter country", u"D"_qs, u"n"_qs, u"Nauen"_qs);
+    row("comma inside the name", u"USA"_qs, u"o"_qs, u"Okeechobee"_qs);
+    row("uncoded only site, '-' inside the coordinates", u"CYP"_qs, QString(), u"Zygi"_qs);
+    row("uncoded only site, a code asked: unknown", u"CYP"_qs, u"z"_qs, QString());
+    row("except: the site of rows without a code", u"LTU"_qs, QString(), u"Sitkunai"_qs);
+    row("except: the coded site after it", u"LTU"_qs, u"v"_qs, u"Viesintos"_qs);
+    row("except: an unknown code", u"LTU"_qs, u"q"_qs, QString());
+    row("unknown code", u"CHN"_qs, u"zz"_qs, QString());
+    row("codes are matched as written", u"CHN"_qs, u"B"_qs, QString());
+    row("unknown country", u"IRL"_qs, u"mh"_qs, QString());
+    row("country of a later section", u"GRC"_qs, u"a"_qs, QString());
+    row("a line of an earlier section is no site: F's only site", u"F"_qs, QString(),
+        u"Issoudun"_qs);
+    row("country in the site section", u"F"_qs, u"i"_qs, u"Issoudun"_qs);
+}
+
+void TestImport::siteTable()
+{
+    QFETCH(QString, country);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+
+    const store::Result<eibi::SiteTable> table =
+        eibi::SiteTable::readFile(dataPath(u"sites-test.txt"_qs));
+    QVERIFY2(table.ok(), qPrintable(table ? QString() : table.message()));
+    QCOMPARE(table->siteName(country, code).value_or(QString()), name);
+
+    // The same table with LF line ends instead of CRLF, and the other way round.
+    QByteArray bytes = fileBytes(dataPath(u"sites-test.txt"_qs));
+    bytes = bytes.contains("\r\n") ? bytes.replace("\r\n", "\n") : bytes.replace("\n", "\r\n");
+    const store::Result<eibi::SiteTable> other = eibi::SiteTable::read(bytes);
+    QVERIFY(other.ok());
+    QCOMPARE(other->siteName(country, code).value_or(QString()), name);
+}
+
+void TestImport::siteTableRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty") << QByteArray() << u"no section"_qs;
+    QTest::newRow("a user guide") << QByteArray("Kelvoran\r\n\r\nWhat it does: ...\r\n")
+                                  << u"no section"_qs;
+    QTest::newRow("the section without sites")
+        << QByteArray("IV) Transmitter-site codes\n\n  (none yet)\nV) Next\n   G: w-Wood\n")
+        << u"lists no site"_qs;
+}
+
+void TestImport::siteTableRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const store::Result<eibi::SiteTable> table = eibi::SiteTable::read(content);
+    QVERIFY(!table.ok());
+    QVERIFY2(table.message().contains(message), qPrintable(table.message()));
+}
+
+void TestImport::programme_data()
+{
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<QString>("itu");
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("named");   // with the test's table
+    QTest::addColumn<QString>("codes");   // without a table
+    QTest::addColumn<QString>("earlier"); // the first importer's text
+
+    const auto row = [](const char* why, const QString& station, const QString& itu,
+                        const QString& site, const QString& named, const QString& codes,
+                        const QString& earlier) {
+        QTest::newRow(why) << station << itu << site << named << codes << earlier;
+    };
+    row("own country's site", u"China Radio Int."_qs, u"CHN"_qs, u"ka"_qs,
+        u"China Radio Int. - Kashi"_qs, u"China Radio Int. (CHN, site ka)"_qs, u"CHN, site ka"_qs);
+    row("site abroad with a code", u"Radio France Int."_qs, u"F"_qs, u"/TWN-p"_qs,
+        u"Radio France Int. - Paochung (TWN)"_qs, u"Radio France Int. (TWN, site p)"_qs,
+        u"F, site /TWN-p"_qs);
+    row("site abroad without a code: its only site", u"BBC"_qs, u"G"_qs, u"/CYP"_qs,
+        u"BBC - Zygi (CYP)"_qs, u"BBC (CYP)"_qs, u"G, site /CYP"_qs);
+    row("no site code: the site before except:", u"Lithuanian R."_qs, u"LTU"_qs, QString(),
+        u"Lithuanian R. - Sitkunai"_qs, u"Lithuanian R. (LTU)"_qs, u"LTU"_qs);
+    row("no site code, no site in the table", u"Radio Vaticana"_qs, u"VTC"_qs, QString(),
+        u"Radio Vaticana (VTC)"_qs, u"Radio Vaticana (VTC)"_qs, u"VTC"_qs);
+    row("unknown code", u"Radio France Int."_qs, u"F"_qs, u"/TWN-q"_qs,
+        u"Radio France Int. (TWN, site q)"_qs, u"Radio France Int. (TWN, site q)"_qs,
+        u"F, site /TWN-q"_qs);
+    row("no country", u"Mystery Station"_qs, QString(), u"x"_qs, u"Mystery Station (site x)"_qs,
+        u"Mystery Station (site x)"_qs, u"site x"_qs);
+    row("cut to 50 characters", u"The Overcomer Ministry via Woofferton Relay Station"_qs, u"G"_qs,
+        u"w"_qs, u"The Overcomer Ministry via Woofferton Relay Statio"_qs,
+        u"The Overcomer Ministry via Woofferton Relay Statio"_qs, u"G, site w"_qs);
+}
+
+void TestImport::programme()
+{
+    QFETCH(QString, station);
+    QFETCH(QString, itu);
+    QFETCH(QString, site);
+    QFETCH(QString, named);
+    QFETCH(QString, codes);
+    QFETCH(QString, earlier);
+
+    const eibi::ImportOptions chosen = withSites(options(u"B25"_qs));
+    QCOMPARE(eibi::programmeText(station, itu, site, chosen.sites.get()), named);
+    QCOMPARE(eibi::programmeText(station, itu, site, nullptr), codes);
+    const QStringList forms = eibi::programmeForms(station, itu, site, chosen.sites.get());
+    for (const QString& form : {named, codes, earlier})
+        QVERIFY2(forms.contains(form), qPrintable(form));
+
+    // Through a whole import: the record's programme text.
+    const QString row = u"6070;0600-0700;;%1;%2;E;Eu;%3;1;;"_qs.arg(itu, station, site);
+    EibiImport import(chosen);
+    QVERIFY(import.read(Header + "\r\n" + row.toLatin1() + "\r\n"));
+    QCOMPARE(import.records().size(), std::size_t(1));
+    QCOMPARE(trimmedEnd(store::fullText(import.records().front().ProgName)), named);
+}
+
+void TestImport::utility_data()
+{
+    QTest::addColumn<QString>("khz");
+    QTest::addColumn<bool>("utility");
+
+    const auto row = [](const QString& khz, bool utility) {
+        QTest::newRow(qPrintable(khz + (utility ? u" kHz: utility"_qs : u" kHz: broadcast"_qs)))
+            << khz << utility;
+    };
+    row(u"16.3"_qs, true);
+    row(u"148.4"_qs, true);
+    row(u"148.5"_qs, false);
+    row(u"1606.5"_qs, false);
+    row(u"1606.6"_qs, true);
+    row(u"2299.9"_qs, true);
+    row(u"2300"_qs, false);
+    row(u"4063"_qs, false);
+    row(u"4063.1"_qs, true);
+    row(u"4437.9"_qs, true);
+    row(u"4438"_qs, false);
+    row(u"6199.9"_qs, false);
+    row(u"6200.1"_qs, true);
+    row(u"8100"_qs, false);
+    row(u"9039.9"_qs, true);
+    row(u"9040"_qs, false);
+    row(u"13360"_qs, false);
+    row(u"25070.1"_qs, true);
+    row(u"25209.9"_qs, true);
+    row(u"25210"_qs, false);
+}
+
+void TestImport::utility()
+{
+    QFETCH(QString, khz);
+    QFETCH(bool, utility);
+
+    // Rounded, 4063.1 would be 4063, 9040 stays 9040: the file's own figure counts.
+    const QString row = khz + u";0600-0700;;F;CROSS Test Radio;F;Eu;g;1;;"_qs;
+    const EibiImport byDefault = importRow(row, u"B25"_qs, u"fr,en"_qs);
+    QCOMPARE(byDefault.records().size(), std::size_t(utility ? 0 : 1));
+    QCOMPARE(byDefault.summary().skippedFor(eibi::reason::Utility), utility ? 1 : 0);
+
+    eibi::ImportOptions included = options(u"B25"_qs);
+    included.includeUtilities = true;
+    EibiImport asked(included);
+    QVERIFY(asked.read(Header + "\r\n" + row.toLatin1() + "\r\n"));
+    QCOMPARE(asked.records().size(), std::size_t(1));
+}
+
+void TestImport::ended_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QDate>("before");
+    QTest::addColumn<QStringList>("kept"); // validity of the records kept
+
+    const QString stopsNewYear = u"3955;2000-2100;;G;Xmas Radio;E;WEu;w;6;1512;3112"_qs;
+    const QString crossesNewYear = u"3955;2300-0100;;G;Xmas Radio;E;WEu;w;6;1512;3112"_qs;
+    QTest::newRow("ends the day before") << stopsNewYear << QDate(2026, 1, 1) << QStringList();
+    QTest::newRow("ends that day: kept")
+        << stopsNewYear << QDate(2025, 12, 31) << QStringList{u"2025-12-15..2025-12-31"_qs};
+    QTest::newRow("after midnight, one day later: that part kept")
+        << crossesNewYear << QDate(2026, 1, 1) << QStringList{u"2025-12-16..2026-01-01"_qs};
+    QTest::newRow("season row, season not over")
+        << u"9410;0600-0700;;G;BBC;E;Eu;w;1;;"_qs << QDate(2026, 3, 29)
+        << QStringList{u"2025-10-26..2026-03-29"_qs};
+}
+
+void TestImport::ended()
+{
+    QFETCH(QString, row);
+    QFETCH(QDate, before);
+    QFETCH(QStringList, kept);
+
+    eibi::ImportOptions chosen = options(u"B25"_qs);
+    chosen.endedBefore = before;
+    EibiImport import(chosen);
+    QVERIFY(import.read(Header + "\r\n" + row.toLatin1() + "\r\n"));
+    QStringList validity;
+    for (const store::ScheduleRecord& record : import.records())
+        validity << dateOf(record.SDate) + u".."_qs + dateOf(record.EDate);
+    QCOMPARE(validity, kept);
+    QCOMPARE(import.summary().skippedFor(eibi::reason::Ended), kept.isEmpty() ? 1 : 0);
+}
+
+// A data file of the earlier importer catches up in one rewrite: texts
+// renewed, utility schedules removed, nothing added twice.
+void TestImport::renewal()
+{
+    QTemporaryDir folder;
+    const QDate first(2025, 10, 26);
+    const QDate last(2026, 3, 29);
+    const auto record = [&](const QString& station, int freq, const QString& programme) {
+        return testing::makeRecord(station, 1, first, last, testing::AllDays, freq, u"06:00"_qs,
+                                   u"07:00"_qs, programme, u"Middle East"_qs);
+    };
+    testing::writeDataFile(
+        folder.path(),
+        {record(u"China Radio Int."_qs, 7205, u"CHN, site b"_qs),       // 1: earlier form
+         record(u"China Radio Int."_qs, 7205, u"CHN, site ka"_qs),      // 2: same, other site
+         record(u"Radio Vaticana"_qs, 9645, u"VTC"_qs),                 // 3: country alone
+         record(u"Mystery"_qs, 6070, u"site x"_qs),                     // 4: site alone
+         record(u"BBC"_qs, 9410, u"BBC (CYP)"_qs),                      // 5: codes form
+         record(u"Stockholm Radio"_qs, 8431, u"S, site gr"_qs),         // 6: a utility row's
+         record(u"China Radio Int."_qs, 7205, u"My own note"_qs),       // 7: the user's text
+         record(u"Kept"_qs, 5000, u"Nothing to do with the file"_qs)}); // 8
+    const QByteArray csv = Header + "\r\n"
+                                    "7205;0600-0700;;CHN;China Radio Int.;E;ME;b;1;;\r\n"
+                                    "7205;0600-0700;;CHN;China Radio Int.;E;ME;ka;1;;\r\n"
+                                    "9645;0600-0700;;VTC;Radio Vaticana;E;ME;;1;;\r\n"
+                                    "6070;0600-0700;;;Mystery;E;ME;x;1;;\r\n"
+                                    "9410;0600-0700;;G;BBC;E;ME;/CYP;1;;\r\n"
+                                    "8431;0600-0700;;S;Stockholm Radio;E;ME;gr;1;;\r\n"
+                                    "5995;0600-0700;;F;Radio France Int.;F;ME;i;1;;\r\n";
+    const QString csvPath = folder.filePath(u"sked-b25.csv"_qs);
+    writeFile(csvPath, csv);
+
+    // Count the writes: one rewrite, no append.
+    QStringList steps;
+    const auto countSteps = std::make_shared<store::StepHook>([&steps](store::WriteStep step) {
+        if (step == store::WriteStep::AppendWrite)
+            steps << u"append"_qs;
+        if (step == store::WriteStep::TempWrite)
+            steps << u"rewrite"_qs;
+        return store::StepAction::Continue;
+    });
+    store::WriterLock lock(folder.path());
+    QVERIFY(lock.tryLock());
+    store::ScheduleStore schedules(folder.path());
+    QVERIFY(schedules.open());
+    schedules.setWriteSeam(countSteps);
+    const ImportRun run =
+        eibi::importInto(schedules, csv, csvPath, withSites(options(u"B25"_qs)), false);
+    QCOMPARE(failureOf(run), FailureKind());
+    QCOMPARE(steps, QStringList{u"rewrite"_qs});
+    QCOMPARE(run->programmesRenewed, 5);
+    QCOMPARE(run->utilityRemoved, 1);
+    QCOMPARE(run->records, 1); // only Radio France Int. is new
+    QCOMPARE(run->skippedFor(eibi::reason::InDataFile), 5);
+    QCOMPARE(run->skippedFor(eibi::reason::Utility), 1);
+    const QStringList text = run->lines();
+    for (const QString& line :
+         {u"programme texts renewed: 5"_qs, u"utility schedules removed: 1"_qs,
+          u"  1  utility station (aeronautical or maritime band)"_qs})
+        QVERIFY2(text.contains(line), qPrintable(text.join(u'\n')));
+    QCOMPARE(run->toJson().value(u"programmesRenewed").toInt(), 5);
+    QCOMPARE(run->toJson().value(u"utilityRemoved").toInt(), 1);
+
+    QStringList programmes;
+    for (const store::ScheduleRecord& r : testing::readDataFile(folder.path()))
+        programmes << trimmedEnd(store::fullText(r.Station)) + u": "_qs +
+                          trimmedEnd(store::fullText(r.ProgName));
+    QCOMPARE(programmes, (QStringList{u"China Radio Int.: China Radio Int. - Beijing"_qs,
+                                      u"China Radio Int.: China Radio Int. - Kashi"_qs,
+                                      u"Radio Vaticana: Radio Vaticana (VTC)"_qs,
+                                      u"Mystery: Mystery (site x)"_qs, u"BBC: BBC - Zygi (CYP)"_qs,
+                                      u"China Radio Int.: My own note"_qs,
+                                      u"Kept: Nothing to do with the file"_qs,
+                                      u"Radio France Int.: Radio France Int. - Issoudun"_qs}));
+
+    // A second update adds, renews and removes nothing, and writes nothing.
+    steps.clear();
+    const QByteArray before = testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs));
+    const ImportRun second =
+        eibi::importInto(schedules, csv, csvPath, withSites(options(u"B25"_qs)), false);
+    QCOMPARE(second->records, 0);
+    QCOMPARE(second->programmesRenewed, 0);
+    QCOMPARE(second->utilityRemoved, 0);
+    QCOMPARE(steps, QStringList());
+    QCOMPARE(testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs)), before);
+    QVERIFY(!second->lines().join(u'\n').contains(u"renewed"_qs));
+
+    // Without the table (a failed download): the names a table gave stay, and
+    // nothing is added twice.
+    const ImportRun codes = eibi::importInto(schedules, csv, csvPath, options(u"B25"_qs), false);
+    QCOMPARE(codes->records, 0);
+    QCOMPARE(codes->programmesRenewed, 0);
+    QCOMPARE(codes->skippedFor(eibi::reason::InDataFile), 6);
+    QCOMPARE(testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs)), before);
+}
+
+// Where an import finds its site table, and the warning of one it cannot read.
+void TestImport::siteTableFound()
+{
+    QTemporaryDir source;
+    QTemporaryDir data;
+    const QString csv = source.filePath(u"sked-b25.csv"_qs);
+    const QByteArray row = "5995;0600-0700;;F;Radio France Int.;F;Eu;i;1;;\r\n";
+    writeFile(csv, Header + "\r\n" + row);
+    const auto programmeOf = [&](const QString& named) {
+        eibi::ImportOptions chosen = options(u"B25"_qs);
+        eibi::findSiteTable(chosen, named, csv, data.path());
+        const ImportRun run = eibi::importFile(csv, data.path(), chosen, true);
+        if (!run)
+            qFatal("import failed");
+        EibiImport import(chosen);
+        (void)import.read(Header + "\r\n" + row);
+        return std::pair(trimmedEnd(store::fullText(import.records().front().ProgName)),
+                         run->lines().filter(u"Warning: "_qs));
+    };
+    const QString named = u"Radio France Int. - Issoudun"_qs;
+    const QString codes = u"Radio France Int. (F, site i)"_qs;
+
+    QCOMPARE(programmeOf(QString()), std::pair(codes, QStringList()));
+    // A read-me beside the file that is no code table (a user guide) is passed over.
+    writeFile(source.filePath(u"README.TXT"_qs), "Kelvoran\r\nWhat it does\r\n");
+    QCOMPARE(programmeOf(QString()), std::pair(codes, QStringList()));
+    // The table kept in the data folder.
+    writeFile(data.filePath(eibi::SiteTableFileName), fileBytes(dataPath(u"sites-test.txt"_qs)));
+    QCOMPARE(programmeOf(QString()).first, named);
+    // A table beside the file comes first.
+    writeFile(source.filePath(u"README.TXT"_qs), "IV) Transmitter-site codes\r\n   F: i-Ici\r\n");
+    QCOMPARE(programmeOf(QString()).first, u"Radio France Int. - Ici"_qs);
+    // A table named, and one that cannot be read: one warning, the import goes on.
+    QCOMPARE(programmeOf(dataPath(u"sites-test.txt"_qs)).first, named);
+    const auto [text, warnings] = programmeOf(source.filePath(u"missing.txt"_qs));
+    QCOMPARE(text, codes);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.front().contains(u"missing.txt"_qs), qPrintable(warnings.front()));
+    writeFile(data.filePath(eibi::SiteTableFileName), "not a table");
+    QFile::remove(source.filePath(u"README.TXT"_qs));
+    QCOMPARE(programmeOf(QString()).second.size(), 1);
 }
 
 void TestImport::commandLine()
@@ -893,6 +1332,39 @@ void TestImport::commandLine()
     std::tie(code, out, err) = run({u"import"_qs, csv, u"--season"_qs, u"B25"_qs});
     QCOMPARE(code, 4);
     QVERIFY2(err.contains(u"in use"), qPrintable(err));
+}
+
+// The command line's --sites and --include-utilities.
+void TestImport::commandLineSites()
+{
+    QTemporaryDir folder;
+    QTemporaryDir home;
+    const QString csv = folder.filePath(u"sked-b25.csv"_qs);
+    writeFile(csv, Header + "\r\n"
+                            "5995;0600-0700;;F;Radio France Int.;F;Eu;i;1;;\r\n"
+                            "8431;0600-0700;;S;Stockholm Radio;E;Eu;gr;1;;\r\n");
+    const auto run = [&](const QStringList& arguments) {
+        const testing::CliResult result = testing::runCli(
+            QStringList{u"--data-dir"_qs, folder.path(), u"import"_qs, csv} + arguments,
+            home.path());
+        if (result.crashed)
+            qFatal("kelvoran-cli did not finish");
+        return result;
+    };
+    testing::CliResult result = run({u"--sites"_qs, dataPath(u"sites-test.txt"_qs)});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains(u"Records written: 1, from 1 rows\n"), qPrintable(result.out));
+    QVERIFY2(result.out.contains(u"  1  utility station (aeronautical or maritime band)\n"),
+             qPrintable(result.out));
+    QCOMPARE(trimmedEnd(store::fullText(testing::readDataFile(folder.path()).front().ProgName)),
+             u"Radio France Int. - Issoudun"_qs);
+
+    result = run({u"--include-utilities"_qs, u"--sites"_qs, folder.filePath(u"none.txt"_qs)});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains(u"Records written: 1, from 1 rows\n"), qPrintable(result.out));
+    QVERIFY2(result.out.contains(u"Warning: site table not used"), qPrintable(result.out));
+    QCOMPARE(trimmedEnd(store::fullText(testing::readDataFile(folder.path()).back().ProgName)),
+             u"Stockholm Radio (S, site gr)"_qs);
 }
 
 // An append that fails (here: past the largest file the process may write)

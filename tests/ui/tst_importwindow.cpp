@@ -13,6 +13,7 @@
 
 #include "AppFixture.h"
 #include "download/ScheduleUpdate.h"
+#include "store/TextForms.h"
 #include "support/LocalHttpServer.h"
 #include "ui/edit/ChgRecord.h"
 #include "ui/import/ImportWindow.h"
@@ -88,6 +89,10 @@ private Q_SLOTS:
         QCOMPARE(testing::shownCaption(remove->text()),
                  QStringLiteral("Remove schedules that ended before today"));
         QVERIFY(!remove->isChecked());
+        const auto* utilities = child<QCheckBox>(&window, QStringLiteral("chkUtilities"));
+        QCOMPARE(testing::shownCaption(utilities->text()),
+                 QStringLiteral("Include utility stations"));
+        QVERIFY(!utilities->isChecked());
         const QStringList buttons{QStringLiteral("Start"), QStringLiteral("Cancel"),
                                   QStringLiteral("Close")};
         for (const QString& text : buttons)
@@ -113,13 +118,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!running(window));
 
         QCOMPARE(imports, 1);
-        // The two old ones and the excerpt's Christmas broadcast, which ended on
-        // 10 January.
-        QVERIFY2(summary(window).contains(QStringLiteral("3 schedules removed")),
+        // The two old ones; the excerpt's Christmas broadcast, which ended on
+        // 10 January, is not written back.
+        QVERIFY2(summary(window).contains(QStringLiteral("\n  1  ended before today\n")),
+                 qPrintable(summary(window)));
+        QVERIFY2(summary(window).contains(QStringLiteral("2 schedules removed")),
                  qPrintable(summary(window)));
         QCOMPARE(fixture.prompt.shown.size(), 1u);
         QCOMPARE(fixture.prompt.shown[0].text,
-                 QStringLiteral("Remove the 3 schedules that ended before today?"));
+                 QStringLiteral("Remove the 2 schedules that ended before today?"));
         const std::vector<store::ScheduleRecord> records = readDataFile(fixture.dir.path());
         QVERIFY(!records.empty());
         for (const store::ScheduleRecord& record : records)
@@ -133,6 +140,48 @@ private Q_SLOTS:
         ui::frmAbout about(fixture.services);
         QCOMPARE(child<QLabel>(&about, QStringLiteral("lblSchedules"))->text(),
                  QStringLiteral("Schedules: EiBi B25, updated 2026-03-12 08:05"));
+    }
+
+    // The code tables published beside the season name the sites, and are
+    // kept as eibi-readme.txt; a utility row is left out unless asked for.
+    void downloadKeepsTheSiteTable()
+    {
+        ImportFixture fixture;
+        const QByteArray season =
+            readBytes(ExcerptPath) + "8431;0600-0700;;S;Stockholm Radio;E;Eu;gr;1;;\r\n";
+        fixture.server.serve("/dx/sked-b25.csv", {200, season});
+        const QByteArray table = readBytes(QStringLiteral(IMPORT_DATA_DIR "/sites-test.txt"));
+        fixture.server.serve("/dx/README.TXT", {200, table});
+        QVERIFY(fixture.store.open());
+        ui::ImportWindow window(fixture.services, nullptr);
+        window.startDownload();
+        QTRY_VERIFY(!running(&window));
+        QVERIFY2(summary(&window).contains(
+                     QStringLiteral("\n  1  utility station (aeronautical or maritime band)\n")),
+                 qPrintable(summary(&window)));
+        QVERIFY(!summary(&window).contains(QStringLiteral("Warning")));
+        QCOMPARE(readBytes(fixture.dir.filePath(QStringLiteral("eibi-readme.txt"))), table);
+        QStringList programmes;
+        for (const store::ScheduleRecord& record : readDataFile(fixture.dir.path()))
+            programmes << store::cutAtDoubleSpace(record.ProgName);
+        QVERIFY2(programmes.contains(QStringLiteral("RFI - Issoudun")),
+                 qPrintable(programmes.join(u'|')));
+
+        // Asked for, the utility row comes in; a table that is gone is one
+        // warning, and the one kept earlier still names the sites.
+        fixture.server.serve("/dx/README.TXT", {404});
+        child<QCheckBox>(&window, QStringLiteral("chkUtilities"))->setChecked(true);
+        window.startDownload();
+        QTRY_VERIFY(!running(&window));
+        QVERIFY2(summary(&window).contains(QStringLiteral("Records written: 1, from 1 rows")),
+                 qPrintable(summary(&window)));
+        QCOMPARE(summary(&window).count(QStringLiteral("Warning: ")), 1);
+        QVERIFY2(summary(&window).contains(
+                     QStringLiteral("README.TXT failed: there is no such file; the site table "
+                                    "kept earlier is used")),
+                 qPrintable(summary(&window)));
+        QCOMPARE(readBytes(fixture.dir.filePath(QStringLiteral("eibi-readme.txt"))), table);
+        QVERIFY(fixture.prompt.shown.empty());
     }
 
     void removalNotConfirmedKeepsThem()

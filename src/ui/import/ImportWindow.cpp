@@ -16,6 +16,7 @@
 #include <QRadioButton>
 
 #include "download/ScheduleUpdate.h"
+#include "import/FileLimits.h"
 #include "store/Clock.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/PromptService.h"
@@ -52,6 +53,10 @@ ImportWindow::ImportWindow(const Services& services, QWidget* opener, QWidget* p
     };
     chkFrench = check(QStringLiteral("chkFrench"), QStringLiteral("F&rench"), true);
     chkEnglish = check(QStringLiteral("chkEnglish"), QStringLiteral("&English"), true);
+    chkUtilities =
+        check(QStringLiteral("chkUtilities"), QStringLiteral("Include &utility stations"), false);
+    chkUtilities->setToolTip(QStringLiteral(
+        "Also import the rows in the aeronautical and maritime bands (volmets, coast radios)"));
     chkRemove = check(QStringLiteral("chkRemove"),
                       QStringLiteral("Re&move schedules that ended before today"), false);
 
@@ -86,6 +91,7 @@ ImportWindow::ImportWindow(const Services& services, QWidget* opener, QWidget* p
     layout->addWidget(optFile);
     layout->addWidget(lblFile);
     layout->addLayout(languages);
+    layout->addWidget(chkUtilities);
     layout->addWidget(chkRemove);
     layout->addWidget(Progress);
     layout->addWidget(Summary, 1);
@@ -105,6 +111,10 @@ ImportWindow::ImportWindow(const Services& services, QWidget* opener, QWidget* p
                     Progress->setValue(static_cast<int>(received * 100 / total));
             });
     connect(&m_download, &eibi::ScheduleDownload::finished, this, &ImportWindow::downloaded);
+    m_tableDownload.setScheduleFile(false);
+    m_tableDownload.setSizeCap(eibi::MaxSiteTableBytes);
+    connect(&m_tableDownload, &eibi::ScheduleDownload::finished, this,
+            &ImportWindow::tableDownloaded);
 }
 
 void ImportWindow::chooseFile(const QString& path)
@@ -136,6 +146,9 @@ eibi::ImportOptions ImportWindow::options(const eibi::Season& season) const
     eibi::ImportOptions options{season};
     options.french = chkFrench->isChecked();
     options.english = chkEnglish->isChecked();
+    options.includeUtilities = chkUtilities->isChecked();
+    if (chkRemove->isChecked())
+        options.endedBefore = m_services.clock.today(); // they would be removed again
     return options;
 }
 
@@ -143,8 +156,8 @@ void ImportWindow::setRunning(bool running)
 {
     cmdStart->setEnabled(!running);
     cmdCancel->setEnabled(running);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{optDownload, optFile, chkFrench, chkEnglish, chkRemove})
+    for (QWidget* control : std::initializer_list<QWidget*>{optDownload, optFile, chkFrench,
+                                                            chkEnglish, chkUtilities, chkRemove})
         control->setEnabled(!running);
     if (running) {
         Summary->clear();
@@ -177,7 +190,7 @@ void ImportWindow::report(const QString& failure)
 
 void ImportWindow::Start_Click()
 {
-    if (m_download.isRunning())
+    if (m_download.isRunning() || m_tableDownload.isRunning())
         return;
     if (!chkFrench->isChecked() && !chkEnglish->isChecked()) {
         m_services.prompt.show(this, QString(), QStringLiteral("Choose French, English or both."),
@@ -199,7 +212,9 @@ void ImportWindow::Start_Click()
     setRunning(true);
     // The season named in the file name, else today's.
     const eibi::Season season = eibi::Season::fromFileName(m_file).value_or(m_season);
-    const eibi::ImportRun run = m_services.session.importFile(m_file, options(season), false);
+    eibi::ImportOptions chosen = options(season);
+    eibi::findSiteTable(chosen, QString(), m_file, m_services.session.folder());
+    const eibi::ImportRun run = m_services.session.importFile(m_file, chosen, false);
     setRunning(false);
     if (!run) {
         report(run.message());
@@ -212,6 +227,7 @@ void ImportWindow::Start_Click()
 void ImportWindow::Cancel_Click()
 {
     m_download.cancel();
+    m_tableDownload.cancel();
 }
 
 void ImportWindow::downloaded()
@@ -224,9 +240,26 @@ void ImportWindow::downloaded()
             report(downloaded.message());
         return;
     }
+    // Then the code tables beside it, for the sites' names.
+    m_tableDownload.start(eibi::siteTableAddress(eibi::sourceSetting(m_services.settings)),
+                          m_season.name());
+}
+
+void ImportWindow::tableDownloaded()
+{
+    const store::Result<>& downloaded = m_tableDownload.outcome();
+    if (!downloaded && downloaded.kind() == store::ErrorKind::Cancelled) {
+        setRunning(false);
+        Summary->setPlainText(downloaded.message());
+        return;
+    }
+    eibi::TableDownload table;
+    table.failure = downloaded.message();
+    if (downloaded)
+        table.bytes = m_tableDownload.bytes();
     const QDateTime now(m_services.clock.today(), m_services.clock.timeOfDay());
     const store::Result<session::SeasonImport> run = m_services.session.importSeason(
-        m_download.address(), m_download.bytes(), options(m_season), false, now);
+        m_download.address(), m_download.bytes(), options(m_season), false, now, table);
     setRunning(false);
     if (!run) {
         report(run.message());

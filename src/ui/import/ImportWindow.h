@@ -30,8 +30,9 @@ public:
     void chooseFile(const QString& path);
     // "Download the current season" chosen and started.
     void startDownload();
-    // The download, for its test seams.
+    // The downloads of the season and of the code tables, for their test seams.
     eibi::ScheduleDownload& download() { return m_download; }
+    eibi::ScheduleDownload& tableDownload() { return m_tableDownload; }
 
     void Start_Click();
     void Cancel_Click();
@@ -46,6 +47,7 @@ Q_SIGNALS:
 private:
     void optFile_Click();
     void downloaded();
+    void tableDownloaded();
     // The end of an import: its summary, the removal of expired schedules when
     // asked, then `imported()`.
     void showImport(const eibi::ImportSummary& summary);
@@ -58,6 +60,7 @@ private:
     eibi::Season m_season;
     QString m_file;
     eibi::ScheduleDownload m_download;
+    eibi::ScheduleDownload m_tableDownload;
 
     QRadioButton* optDownload = nullptr;
     QLabel* lblAddress = nullptr;
@@ -65,6 +68,7 @@ private:
     QLabel* lblFile = nullptr;
     QCheckBox* chkFrench = nullptr;
     QCheckBox* chkEnglish = nullptr;
+    QCheckBox* chkUtilities = nullptr;
     QCheckBox* chkRemove = nullptr;
     QProgressBar* Progress = nullptr;
     QPlainTextEdit* Summary = nullptr;
