@@ -17,6 +17,11 @@ for option in "$@"; do
     --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils xvfb openbox dbus-daemon) ;;
     # The fuzz targets are built with clang and its runtime.
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    # The Windows build: the MinGW-w64 cross compilers, Qt's host tools, dpkg-dev
+    # for Debian's source packages, ninja for Qt's build, NSIS for the installer,
+    # zip for the portable copy, Wine and Xvfb for the tests.
+    --with-windows) packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools qt6-base-dev-tools dpkg-dev ninja-build
+        nsis zip wine64 xvfb xauth xdotool openbox python3 locales) ;;
     *) echo "unknown option $option" >&2; exit 2 ;;
     esac
 done

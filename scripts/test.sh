@@ -19,3 +19,6 @@ cmake --build build-asan -j"$jobs"
 if [ -x scripts/fuzz.sh ]; then
     bash scripts/fuzz.sh
 fi
+
+# Windows: the cross-built programs and tests under Wine, the installer.
+bash scripts/windows/test.sh

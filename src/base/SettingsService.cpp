@@ -40,12 +40,20 @@ std::optional<Setting> settingAt(const QString& key)
     return std::nullopt;
 }
 
-SettingsService::SettingsService()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("Kelvoran"),
-                                             QStringLiteral("Kelvoran")))
+namespace {
+
+std::unique_ptr<QSettings> usersSettings()
 {
+    const QString file = qEnvironmentVariable("KELVORAN_SETTINGS");
+    if (!file.isEmpty())
+        return std::make_unique<QSettings>(file, QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Kelvoran"), QStringLiteral("Kelvoran"));
 }
+
+} // namespace
+
+SettingsService::SettingsService() : m_settings(usersSettings()) {}
 
 SettingsService::SettingsService(const QString& iniFile)
     : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))

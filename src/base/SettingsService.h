@@ -65,7 +65,9 @@ class SettingsService : public QObject
     Q_OBJECT
 
 public:
-    SettingsService();                                // the user's store
+    // The user's store (the registry on Windows), or the INI file that the
+    // environment variable KELVORAN_SETTINGS names (a portable copy's own).
+    SettingsService();
     explicit SettingsService(const QString& iniFile); // a file (tests, tools)
     ~SettingsService() override;
 

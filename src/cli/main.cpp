@@ -2,9 +2,6 @@
 
 #include <cstdio>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -26,21 +23,7 @@
 
 namespace {
 
-bool isOpen(int fd)
-{
-    return fcntl(fd, F_GETFD) != -1;
-}
-
-// Standard input, output and error keep their numbers even when they were
-// closed, so that no file a command opens (the data file) takes one of them
-// and receives the output.
-void keepStandardNumbers()
-{
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (!isOpen(fd))
-            open("/dev/null", O_RDWR); // the lowest free number: this one
-    }
-}
+constexpr int StandardOutput = 1;
 
 // The output when standard output was closed: every write fails.
 class ClosedOutput : public QIODevice
@@ -64,10 +47,13 @@ int runCommand(cli::CliContext& context);
 
 int main(int argc, char** argv)
 {
-    const bool outputClosed = !isOpen(STDOUT_FILENO);
+    const bool outputClosed = !store::platform::isStandardHandleOpen(StandardOutput);
     store::platform::keepFreedMemory();
     store::platform::ignoreClosedPipes();
-    keepStandardNumbers();
+    // No file a command opens (the data file) may take a closed standard
+    // number and receive the output.
+    store::platform::keepStandardHandles();
+    store::platform::useUtf8Console();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvoran"));
     QCoreApplication::setApplicationName(QStringLiteral("Kelvoran"));

@@ -12,10 +12,11 @@ QString findDataFile(const QString& folder)
 {
     const QDir dir(folder);
     const QString exact = dir.filePath(DataFileName);
-    if (QFileInfo(exact).isFile())
-        return exact;
-    // Name filters ignore case.
+    // Name filters ignore case; the listing gives the name as it is on the disk
+    // (where the file system ignores case too, the exact name would always do).
     const QStringList files = dir.entryList({DataFileName}, QDir::Files | QDir::Hidden, QDir::Name);
+    if (files.contains(DataFileName))
+        return exact;
     if (!files.isEmpty())
         return dir.filePath(files.first());
     // No regular file: an entry of another kind (a folder, a FIFO, a device, a

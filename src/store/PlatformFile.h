@@ -40,7 +40,7 @@ bool removeEntry(const QString& path);
 std::optional<FileId> idOfPath(const QString& path);
 std::optional<FileId> idOfOpenFile(int handle);
 
-// The system's text for an error number.
+// The system's text for an error number (errno; on Windows, GetLastError()).
 QString errorText(int code);
 
 // An open file that this process created; closed on destruction.
@@ -75,6 +75,25 @@ private:
     int m_handle = -1;
     QString m_error;
 };
+
+// Flushes an open file's written bytes to the disk.
+bool flushToDisk(int handle);
+// Flushes a folder's entries (a rename in it) to the disk; best effort.
+bool flushFolder(const QString& folder);
+// Replaces `target` with `source` in one rename, written through to the disk.
+// Where another program keeps `target` open so that it cannot be replaced
+// (Windows), it is tried again for a moment, then refused as busy.
+Result<> replace(const QString& source, const QString& target);
+
+// Whether standard input (0), output (1) or error (2) is open.
+bool isStandardHandleOpen(int number);
+// Standard input, output and error keep their numbers even when they were
+// closed (they get the null device), so that no file the program opens takes
+// one of them and receives the output.
+void keepStandardHandles();
+// Text written to a console is taken as UTF-8 (Windows' console has its own
+// code page otherwise), and output lines end in "\n" alone on every system.
+void useUtf8Console();
 
 // Keeps the memory that a list frees for the next list, instead of handing it
 // back to the system after each one and taking it again page by page (each

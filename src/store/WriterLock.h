@@ -1,12 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include <QString>
+#include <QtGlobal>
 
 #include "Result.h"
-
-class QLockFile;
 
 namespace store {
 
@@ -43,10 +40,7 @@ public:
 private:
     QString m_folder;
     QString m_path;
-    int m_handle = -1; // the locked file's handle
-#ifdef Q_OS_WIN
-    std::unique_ptr<QLockFile> m_qtLock;
-#endif
+    qintptr m_handle = -1; // the locked file's handle (a file number, or Windows' handle)
 };
 
 } // namespace store

@@ -14,7 +14,10 @@
 #include <cmath>
 #include <limits>
 
+#include <QtGlobal>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 #include "store/ScheduleRecord.h"
 #include "support/CliProcess.h"
@@ -409,11 +412,15 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, output);
         QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+        LINUX_ONLY("/dev/full, and standard numbers closed or piped in the child");
+#else
         writeFixture();
         const QByteArray before = testing::readBytes(dataFile());
         const Result result =
+            // The system's reasons in English, whatever locales the machine has.
             testing::runCli(QStringList{u"--data-dir"_qs, m_data->path()} + arguments,
-                            m_home->path(), u"fr_FR.UTF-8"_qs, [output](QProcess& process) {
+                            m_home->path(), u"C.UTF-8"_qs, [output](QProcess& process) {
                                 if (output == u"closed") {
                                     process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
                                 } else if (output == u"pipe") {
@@ -438,6 +445,7 @@ private Q_SLOTS:
         QCOMPARE(after.left(before.size()), before);
         const bool added = arguments.first() == u"add";
         QCOMPARE(after.size() - before.size(), added ? store::ScheduleRecord::Size : 0);
+#endif
     }
 
     void badArguments_data()
@@ -498,7 +506,10 @@ private Q_SLOTS:
         QTest::newRow("dump") << QStringList{u"dump"_qs};
     }
 
-    void missingDataFileReadsEmptyAndIsNotCreated_data() { everyCommand_data(); }
+    void missingDataFileReadsEmptyAndIsNotCreated_data()
+    {
+        everyCommand_data();
+    }
     void missingDataFileReadsEmptyAndIsNotCreated()
     {
         QFETCH(QStringList, arguments);
@@ -518,7 +529,10 @@ private Q_SLOTS:
                  QStringList());
     }
 
-    void unreadableDataFileExitsWithThree_data() { everyCommand_data(); }
+    void unreadableDataFileExitsWithThree_data()
+    {
+        everyCommand_data();
+    }
     void unreadableDataFileExitsWithThree()
     {
         QFETCH(QStringList, arguments);

@@ -3,8 +3,13 @@
 // that need another user run the one command as "nobody" and need root; the
 // full disk is a small tmpfs in a private mount namespace (unshare).
 
+#include <QtGlobal>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <memory>
 
@@ -36,6 +41,7 @@ const QStringList AddOne{u"add"_qs,        u"--station"_qs, u"New"_qs,        u"
                          u"2026-12-31"_qs, u"--freq"_qs,    u"9410"_qs,       u"--start"_qs,
                          u"06:00"_qs,      u"--end"_qs,     u"07:00"_qs};
 
+#ifdef Q_OS_UNIX
 // Runs `program` with `arguments` (a wrapper around kelvoran-cli) in the
 // environment the other command-line tests give it, with `changes` on top.
 CliResult runWrapped(const QString& program, const QStringList& arguments, const QString& home,
@@ -130,6 +136,7 @@ private:
 };
 
 constexpr uid_t Nobody = 65534;
+#endif
 
 } // namespace
 
@@ -140,9 +147,14 @@ class TestCliSafety : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QTemporaryDir> m_home;
+#ifdef Q_OS_UNIX
     std::unique_ptr<NobodysCopy> m_nobody; // null where no command can run as nobody
+#endif
 
-    QString dataFile() const { return m_data->filePath(u"Kelvo.Dat"_qs); }
+    QString dataFile() const
+    {
+        return m_data->filePath(u"Kelvo.Dat"_qs);
+    }
 
     CliResult run(const QStringList& arguments, const QString& folder = QString(),
                   const std::function<void(QProcess&)>& prepare = {}) const
@@ -155,11 +167,13 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+#ifdef Q_OS_UNIX
         if (!canRunAsNobody())
             return;
         m_nobody = std::make_unique<NobodysCopy>();
         QString problem;
         QVERIFY2(m_nobody->make(&problem), qPrintable(problem));
+#endif
     }
 
     void init()
@@ -184,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(program.tryLock());
         QTemporaryDir other;
         const QString link = other.filePath(u"link"_qs);
-        QVERIFY(QFile::link(m_data->path(), link));
+        MAKE_LINK(m_data->path(), link);
         const QByteArray before = readBytes(dataFile());
 
         const CliResult result =
@@ -213,8 +227,13 @@ private Q_SLOTS:
         otherFile.close();
         const QString lock = m_data->filePath(store::WriterLock::LockFileName);
         const QString target = toDataFile ? dataFile() : other;
+#ifdef Q_OS_WIN
+        QVERIFY(::CreateHardLinkW(reinterpret_cast<const wchar_t*>(lock.utf16()),
+                                  reinterpret_cast<const wchar_t*>(target.utf16()), nullptr));
+#else
         QVERIFY(::link(QFile::encodeName(target).constData(),
                        QFile::encodeName(lock).constData()) == 0);
+#endif
 
         const CliResult result = run(AddOne);
         QCOMPARE(result.err, QString());
@@ -263,6 +282,8 @@ private Q_SLOTS:
 
     void lockThatCannotBeMadeIsNoBusyProgram()
     {
+        LINUX_ONLY("/sys/kernel");
+#ifdef Q_OS_UNIX
         if (!QFileInfo(u"/sys/kernel"_qs).isDir())
             QSKIP("no /sys/kernel here");
         const CliResult result = run(AddOne, u"/sys/kernel"_qs);
@@ -270,12 +291,15 @@ private Q_SLOTS:
         QVERIFY2(result.err.startsWith(u"kelvoran-cli: Cannot create the lock file "
                                        u"/sys/kernel/~KV.lock: "),
                  qPrintable(result.err));
+#endif
     }
 
     // umask 0277 would give a new file no write permission for its owner: the
     // rewritten file keeps the old one's, and the exit code tells the truth.
     void restrictiveUmaskDeleteSucceeds()
     {
+        LINUX_ONLY("the umask");
+#ifdef Q_OS_UNIX
         setMode(dataFile(), 0644);
         const CliResult result = run({u"delete"_qs, u"2"_qs}, QString(), [](QProcess& process) {
             process.setChildProcessModifier([] { ::umask(0277); });
@@ -285,6 +309,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(dataFile()).permissions() & 0x7777,
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                      QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+#endif
     }
 
     void dataFileThatIsAFifoIsRefusedAtOnce_data()
@@ -298,7 +323,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, command);
         QVERIFY(QFile::remove(dataFile()));
-        QVERIFY(::mkfifo(QFile::encodeName(dataFile()).constData(), 0644) == 0);
+        MAKE_FIFO(dataFile());
         QElapsedTimer clock;
         clock.start();
         const CliResult result = run(command);
@@ -311,6 +336,8 @@ private Q_SLOTS:
     // A folder the user cannot read is a failure, not an empty list.
     void unreadableFolderExits3()
     {
+        LINUX_ONLY("another user (runuser)");
+#ifdef Q_OS_UNIX
         if (!m_nobody)
             QSKIP("needs root and runuser to run a command as another user");
         setMode(m_data->path(), 0700); // root's alone
@@ -320,12 +347,15 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 3);
         QVERIFY2(result.err.contains(u"Cannot read the data folder"), qPrintable(result.err));
         QVERIFY(result.out.isEmpty());
+#endif
     }
 
     // A lock file that another user left (or planted) in one's own folder,
     // held by no process, does not block one's writes.
     void anotherUsersStaleLockIsTakenOver()
     {
+        LINUX_ONLY("another user (runuser)");
+#ifdef Q_OS_UNIX
         if (!m_nobody)
             QSKIP("needs root and runuser to run a command as another user");
         setMode(m_home->path(), 0777);
@@ -344,12 +374,15 @@ private Q_SLOTS:
             m_nobody->run(QStringList{u"--data-dir"_qs, m_data->path()} + AddOne, m_home->path());
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QCOMPARE(readDataFile(m_data->path()).size(), 4u);
+#endif
     }
 
     // A write that fails for want of space names the reason and leaves the
     // data file as it was.
     void fullDiskSaysSo()
     {
+        LINUX_ONLY("a small file system in a mount namespace (unshare)");
+#ifdef Q_OS_UNIX
         if (QStandardPaths::findExecutable(u"unshare"_qs).isEmpty())
             QSKIP("no unshare");
         // 23 records fill 3,956 bytes of one 4 KB page; the lock file the
@@ -381,6 +414,7 @@ private Q_SLOTS:
         const CliResult result = runWrapped(u"unshare"_qs, arguments, m_home->path());
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(u"No space left on device"), qPrintable(result.err));
+#endif
     }
 };
 

@@ -1,4 +1,3 @@
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QProcess>
@@ -264,7 +263,7 @@ private Q_SLOTS:
             file.write(readBytes(ExcerptPath));
             QVERIFY(file.resize(65 * 1024 * 1024)); // sparse: no disk space taken
         } else if (kind == u"fifo") {
-            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+            MAKE_FIFO(path);
         } else {
             QVERIFY(QDir().mkdir(path));
         }
@@ -273,9 +272,10 @@ private Q_SLOTS:
             run({QStringLiteral("update"), QStringLiteral("--season"), QStringLiteral("B25"),
                  QStringLiteral("--source"), source.path()});
         const QUrl address = QUrl::fromLocalFile(path);
-        QCOMPARE(result.err, QStringLiteral("kelvoran-cli: Downloading %1 failed: %2; nothing "
-                                            "written\n")
-                                 .arg(address.toString(), reason.arg(path)));
+        QCOMPARE(result.err,
+                 QStringLiteral("kelvoran-cli: Downloading %1 failed: %2; nothing "
+                                "written\n")
+                     .arg(address.toString(), reason.arg(QDir::toNativeSeparators(path))));
         QCOMPARE(result.exitCode, 5);
         QCOMPARE(changedNames(before, snapshot(m_data.path())), QStringList());
     }
@@ -335,6 +335,7 @@ private Q_SLOTS:
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"HOME"_qs, home.path());
+        environment.insert(u"USERPROFILE"_qs, home.path());
         environment.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
         environment.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
         environment.insert(u"TZ"_qs, u"UTC"_qs);

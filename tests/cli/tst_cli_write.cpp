@@ -1,9 +1,13 @@
 // The command line's writes: add, update and delete, run as a separate process
 // on data files made here, against the same checks and bytes as the windows.
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include <QComboBox>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -220,6 +224,61 @@ private Q_SLOTS:
         QCOMPARE(dataBytes(), before);
         program.unlock();
         QCOMPARE(run(writes.front()).exitCode, 0);
+    }
+
+    // Two command lines adding at once: each add lands whole or is refused as
+    // busy (and is tried again), and no record is lost or torn.
+    void twoWritersAtOnceLoseNothing()
+    {
+        constexpr int PerWriter = 8;
+        struct Writer
+        {
+            QString station;
+            QProcess process;
+            int added = 0;
+            int refused = 0;
+            QString failure;
+        };
+        std::array<Writer, 2> writers;
+        writers[0].station = u"Alpha"_qs;
+        writers[1].station = u"Bravo"_qs;
+        const auto startAdd = [this](Writer& writer) {
+            startCli(writer.process,
+                     {u"--data-dir"_qs, m_data->path(), u"add"_qs, u"--station"_qs, writer.station,
+                      u"--lang"_qs, u"en"_qs, u"--from"_qs, u"01/03/2026"_qs, u"--until"_qs,
+                      u"31/10/2026"_qs, u"--freq"_qs, QString::number(6000 + writer.added),
+                      u"--start"_qs, u"06:30"_qs, u"--end"_qs, u"07:00"_qs},
+                     m_home->path(), QStringLiteral("en_GB.UTF-8"));
+        };
+        for (Writer& writer : writers) {
+            connect(&writer.process, &QProcess::finished, this, [&writer, startAdd](int exitCode) {
+                if (exitCode == 0)
+                    ++writer.added;
+                else if (exitCode == 4)
+                    ++writer.refused;
+                else
+                    writer.failure = QString::fromUtf8(writer.process.readAllStandardError());
+                if (writer.added < PerWriter && writer.failure.isEmpty())
+                    startAdd(writer);
+            });
+            startAdd(writer);
+        }
+        const auto finished = [&writers] {
+            return std::all_of(writers.begin(), writers.end(), [](const Writer& writer) {
+                return writer.added == PerWriter || !writer.failure.isEmpty();
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 120000);
+        for (const Writer& writer : writers)
+            QVERIFY2(writer.failure.isEmpty(), qPrintable(writer.failure));
+
+        QMap<QString, QList<int>> freqsByStation;
+        for (const store::ScheduleRecord& record : records())
+            freqsByStation[QString::fromLatin1(record.Station.data(), 5)].append(record.Freq);
+        const QList<int> expected{6000, 6001, 6002, 6003, 6004, 6005, 6006, 6007};
+        QCOMPARE(freqsByStation.value(u"Alpha"_qs), expected);
+        QCOMPARE(freqsByStation.value(u"Bravo"_qs), expected);
+        QCOMPARE(dataBytes().size(), 2 * PerWriter * store::ScheduleRecord::Size);
     }
 };
 

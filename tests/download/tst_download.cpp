@@ -1,7 +1,5 @@
 #include <set>
 
-#include <sys/stat.h>
-
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
@@ -310,17 +308,17 @@ private Q_SLOTS:
         QTemporaryDir source;
         const QString path = source.filePath(QStringLiteral("sked-b26.csv"));
         if (kind == u"fifo")
-            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+            MAKE_FIFO(path);
         else if (kind == u"folder")
             QVERIFY(QDir().mkdir(path));
         else
-            QVERIFY(QFile::link(u"/dev/zero"_qs, path));
+            MAKE_LINK(u"/dev/zero"_qs, path);
         eibi::ScheduleDownload download;
         QTimer::singleShot(5000, &download, &eibi::ScheduleDownload::cancel);
         const QUrl address = QUrl::fromLocalFile(path);
         QCOMPARE(download.fetch(address, QStringLiteral("B26")).message(),
                  QStringLiteral("Downloading %1 failed: ").arg(address.toString()) +
-                     reason.arg(path));
+                     reason.arg(QDir::toNativeSeparators(path)));
     }
 
     // What --source accepts: a web address, a file:// address, a folder.

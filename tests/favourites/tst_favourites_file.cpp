@@ -63,8 +63,7 @@ private Q_SLOTS:
         // data file, where the program finds it by any path.
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("real")),
-                            dir.filePath(QStringLiteral("link"))));
+        MAKE_LINK(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("link")));
         QVERIFY(
             FavouritesFile(dir.filePath(QStringLiteral("link"))).add(QStringLiteral("Alpha")).ok());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("real/Favourites.txt"))));

@@ -10,7 +10,10 @@
 #include <tuple>
 
 #include <csignal>
+#include <QtGlobal>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -1371,6 +1374,8 @@ void TestImport::commandLineSites()
 // exits 1, the data file as it was, with the store's reason.
 void TestImport::commandLineWriteFailure()
 {
+    LINUX_ONLY("a file size limit (setrlimit)");
+#ifdef Q_OS_UNIX
     QTemporaryDir folder;
     QTemporaryDir home;
     const QByteArray before = writeKeptRecord(folder.path());
@@ -1392,6 +1397,7 @@ void TestImport::commandLineWriteFailure()
              qPrintable(result.err));
     QVERIFY2(result.err.endsWith(u"; nothing written\n"), qPrintable(result.err));
     QCOMPARE(testing::readBytes(folder.filePath(u"Kelvo.Dat"_qs)), before);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestImport)

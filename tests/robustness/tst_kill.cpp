@@ -23,8 +23,14 @@ using killtest::Script;
 
 namespace {
 
+// Under Wine a process takes a tenth of a second to start: fewer kills there.
+#ifdef Q_OS_WIN
+constexpr int KillsWanted = 60;
+constexpr qint64 TimeBudgetMs = 120000;
+#else
 constexpr int KillsWanted = 300;
 constexpr qint64 TimeBudgetMs = 40000;
+#endif
 
 // What the last complete line of the child's output says.
 struct ChildReport
@@ -117,7 +123,7 @@ void TestKill::killedWritesKeepEveryRecord()
             output += child.readAllStandardOutput();
         }
         QThread::usleep(std::uniform_int_distribution<unsigned>(0, 15000)(random));
-        child.kill(); // SIGKILL
+        child.kill(); // SIGKILL; TerminateProcess on Windows
         QVERIFY(child.waitForFinished(10000));
         ++kills;
         output += child.readAllStandardOutput();

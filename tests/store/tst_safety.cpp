@@ -3,12 +3,16 @@
 // file replaced behind the store's back, its attributes and links, files that
 // are no regular files, and the record-number limit.
 
+#include <QtGlobal>
+#ifdef Q_OS_UNIX
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSysInfo>
 #include <QtTest>
 
@@ -33,11 +37,6 @@ QList<int> freqs(const QString& folder)
     return result;
 }
 
-bool makeFifo(const QString& path)
-{
-    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -48,12 +47,21 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // A process id that no process has: a child that has ended and been reaped.
 qint64 deadProcess()
 {
+#ifdef Q_OS_UNIX
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(0);
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;
+#else
+    // This program again, listing its cases: it ends at once.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
+    const qint64 id = child.waitForStarted() ? child.processId() : 0;
+    child.waitForFinished();
+    return id;
+#endif
 }
 
 } // namespace
@@ -91,7 +99,7 @@ private Q_SLOTS:
         WriterLock program(folder());
         QVERIFY(program.tryLock());
         QTemporaryDir other;
-        QVERIFY(QFile::link(folder(), other.filePath(QStringLiteral("link"))));
+        MAKE_LINK(folder(), other.filePath(QStringLiteral("link")));
         const QString spelled = spelling == u"link"
                                     ? other.filePath(QStringLiteral("link"))
                                     : spelling.arg(folder(), QFileInfo(folder()).fileName());
@@ -110,8 +118,7 @@ private Q_SLOTS:
     {
         QTemporaryDir target;
         testing::writeDataFile(target.path(), numberedRecords(1));
-        QVERIFY(QFile::link(target.filePath(ScheduleStore::DataFileName),
-                            path(ScheduleStore::DataFileName)));
+        MAKE_LINK(target.filePath(ScheduleStore::DataFileName), path(ScheduleStore::DataFileName));
         WriterLock throughLink(folder());
         QVERIFY(throughLink.tryLock());
         QVERIFY(!WriterLock(target.path()).tryLock());
@@ -146,11 +153,11 @@ private Q_SLOTS:
             writeFile(lockPath, QByteArray::number(deadProcess()) + '\n' +
                                     QSysInfo::machineHostName().toUtf8() + '\n');
         else if (kind == u"link")
-            QVERIFY(QFile::link(outside, lockPath));
+            MAKE_LINK(outside, lockPath);
         else if (kind == u"dangling")
-            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("made")), lockPath));
+            MAKE_LINK(elsewhere.filePath(QStringLiteral("made")), lockPath);
         else if (kind == u"fifo")
-            QVERIFY(makeFifo(lockPath));
+            MAKE_FIFO(lockPath);
         else if (kind == u"host")
             writeFile(lockPath, "4242\nshared-folder-host\n");
 
@@ -177,6 +184,7 @@ private Q_SLOTS:
     void lockThatCannotBeMadeSaysWhy()
     {
         // A folder that takes no new file, not even from root.
+        LINUX_ONLY("/sys/kernel");
         if (!QFileInfo(QStringLiteral("/sys/kernel")).isDir())
             QSKIP("no /sys/kernel here");
         WriterLock lock(QStringLiteral("/sys/kernel"));
@@ -198,6 +206,8 @@ private Q_SLOTS:
     }
     void replacedDataFileIsNeverWrittenInto()
     {
+        LINUX_ONLY(
+            "a data file replaced while the store has it open (Windows refuses that replace)");
         QFETCH(bool, append);
         testing::writeDataFile(folder(), numberedRecords(3));
         ScheduleStore store(folder());
@@ -240,11 +250,11 @@ private Q_SLOTS:
         const QString outside = elsewhere.filePath(QStringLiteral("precious"));
         writeFile(outside, "keep me");
         if (kind == u"link")
-            QVERIFY(QFile::link(outside, temp));
+            MAKE_LINK(outside, temp);
         else if (kind == u"dangling")
-            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("made")), temp));
+            MAKE_LINK(elsewhere.filePath(QStringLiteral("made")), temp);
         else if (kind == u"fifo")
-            QVERIFY(makeFifo(temp));
+            MAKE_FIFO(temp);
         else
             QVERIFY(QDir().mkdir(temp));
 
@@ -274,6 +284,10 @@ private Q_SLOTS:
     void rewriteKeepsPermissionsAndOwner()
     {
         QFETCH(int, mode);
+#ifdef Q_OS_WIN
+        Q_UNUSED(mode);
+        LINUX_ONLY("permission bits and owners (a new file takes its folder's rights)");
+#else
         testing::writeDataFile(folder(), numberedRecords(3));
         const QByteArray data = QFile::encodeName(path(ScheduleStore::DataFileName));
         QVERIFY(::chmod(data.constData(), static_cast<mode_t>(mode)) == 0);
@@ -302,6 +316,7 @@ private Q_SLOTS:
                   "so the file's owner could only be this process's own");
         QCOMPARE(info.st_uid, owner);
         QCOMPARE(info.st_gid, group);
+#endif
     }
 
     void linkedDataFileIsRewrittenAtItsTarget()
@@ -309,7 +324,7 @@ private Q_SLOTS:
         QTemporaryDir target;
         testing::writeDataFile(target.path(), numberedRecords(3));
         const QString link = path(ScheduleStore::DataFileName);
-        QVERIFY(QFile::link(target.filePath(ScheduleStore::DataFileName), link));
+        MAKE_LINK(target.filePath(ScheduleStore::DataFileName), link);
         ScheduleStore store(folder());
         QVERIFY(store.open());
         QVERIFY(store.deleteRecord(1));
@@ -339,11 +354,11 @@ private Q_SLOTS:
         QFETCH(int, mode);
         const QString data = path(ScheduleStore::DataFileName);
         if (kind == u"fifo")
-            QVERIFY(makeFifo(data));
+            MAKE_FIFO(data);
         else if (kind == u"device")
-            QVERIFY(QFile::link(QStringLiteral("/dev/null"), data));
+            MAKE_LINK(QStringLiteral("/dev/null"), data);
         else
-            QVERIFY(QFile::link(path(QStringLiteral("gone")), data));
+            MAKE_LINK(path(QStringLiteral("gone")), data);
         ScheduleStore store(folder());
         QElapsedTimer clock;
         clock.start();

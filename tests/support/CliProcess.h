@@ -44,6 +44,12 @@ inline void startCli(QProcess& process, const QStringList& arguments, const QStr
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     environment.insert(QStringLiteral("LC_ALL"), locale);
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+#ifdef Q_OS_WIN
+    environment.insert(QStringLiteral("USERPROFILE"), home);
+    // The file a Linux child keeps its settings in, instead of the registry.
+    environment.insert(QStringLiteral("KELVORAN_SETTINGS"),
+                       home + QStringLiteral("/config/Kelvoran/Kelvoran.conf"));
+#endif
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KELVORAN_CLI_PATH), arguments);
 }

@@ -5,7 +5,10 @@
 
 #include <csignal>
 
+#include <QtGlobal>
+#ifdef Q_OS_LINUX
 #include <sys/prctl.h>
+#endif
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -48,13 +51,21 @@ public:
     // killed: an orphan would keep its port and every file the test held open.
     RigDaemon()
     {
+#ifdef Q_OS_LINUX
         m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
     }
     RigDaemon(const RigDaemon&) = delete;
     RigDaemon& operator=(const RigDaemon&) = delete;
-    ~RigDaemon() { kill(); }
+    ~RigDaemon()
+    {
+        kill();
+    }
 
-    static bool installed() { return !QStandardPaths::findExecutable(program()).isEmpty(); }
+    static bool installed()
+    {
+        return !QStandardPaths::findExecutable(program()).isEmpty();
+    }
 
     // Starts the dummy receiver (at 145 MHz, FM) and waits until it listens.
     // False when it did not come up. The port is free when chosen but may be
@@ -89,7 +100,10 @@ public:
         }
     }
 
-    quint16 port() const { return m_port; }
+    quint16 port() const
+    {
+        return m_port;
+    }
     radio::Endpoint endpoint() const
     {
         return {.host = QStringLiteral("127.0.0.1"), .port = m_port};
@@ -121,11 +135,20 @@ public:
         }
         return answer;
     }
-    QString frequency() const { return ask("f").value(0); }
-    QString mode() const { return ask("m", 2).value(0); }
+    QString frequency() const
+    {
+        return ask("f").value(0);
+    }
+    QString mode() const
+    {
+        return ask("m", 2).value(0);
+    }
 
 private:
-    static QString program() { return QStringLiteral("rigctld"); }
+    static QString program()
+    {
+        return QStringLiteral("rigctld");
+    }
 
     // Whether the started rigctld has a socket listening on 127.0.0.1:m_port:
     // one of its descriptors is a socket whose inode /proc/net/tcp lists in

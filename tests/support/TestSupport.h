@@ -9,7 +9,41 @@
 
 #include "store/ScheduleRecord.h"
 
+// Leaves a case out of the Windows run, saying what of Linux it needs (a
+// FIFO, /dev/full, another user, a mount namespace...). Every such case
+// counts as skipped there, with its reason.
+#ifdef Q_OS_WIN
+#define LINUX_ONLY(why) QSKIP("Linux only: " why)
+#else
+#define LINUX_ONLY(why)                                                                            \
+    do {                                                                                           \
+    } while (false)
+#endif
+
+// Makes a FIFO at `path` for the case (on Windows the case is left out).
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#define MAKE_FIFO(path) QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0)
+#else
+#define MAKE_FIFO(path) LINUX_ONLY("a FIFO")
+#endif
+
+// Makes a symbolic link `name` to `target` (Windows' links need rights a
+// user seldom has, and Qt makes shortcuts there instead: the case is left out).
+#ifdef Q_OS_UNIX
+#define MAKE_LINK(target, name) QVERIFY(QFile::link(target, name))
+#else
+#define MAKE_LINK(target, name) LINUX_ONLY("symbolic links")
+#endif
+
 namespace testing {
+
+// The variable that names the home folder (QDir::homePath()).
+#ifdef Q_OS_WIN
+inline constexpr char HomeVariable[] = "USERPROFILE";
+#else
+inline constexpr char HomeVariable[] = "HOME";
+#endif
 
 // A record built from readable values; times "HH:mm", days as a mask.
 store::ScheduleRecord makeRecord(const QString& station, quint8 langue, QDate from, QDate until,

@@ -19,7 +19,7 @@
 #include "radio/RadioSettings.h"
 #include "support/RigDaemon.h"
 #include "support/WindowFixture.h"
-#include "ui/favourites/Notifier.h"
+#include "ui/favourites/DesktopNotifier.h"
 #include "ui/favourites/Reminders.h"
 
 using namespace testing;
@@ -172,9 +172,9 @@ private:
                                          .localTime = QTime(12, 0),
                                          .openStore = true,
                                          .userSettings = true}),
-              services{fixture.store,      fixture.session,    clock,
-                       fixture.regional,   fixture.settings,   fixture.prompt,
-                       fixture.dir.path(), radioSettings,      &fixture.keyed},
+              services{fixture.store,      fixture.session,  clock,
+                       fixture.regional,   fixture.settings, fixture.prompt,
+                       fixture.dir.path(), radioSettings,    &fixture.keyed},
               notifier(std::move(bus))
         {
             QFile file(fixture.dir.filePath(QStringLiteral("Favourites.txt")));

@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "AppFixture.h"
@@ -126,8 +128,13 @@ private Q_SLOTS:
         auto* txtUTC = child<QLineEdit>(setUp, QStringLiteral("txtUTC"));
         QVERIFY(txtUTC->text().isEmpty());
         QCOMPARE(txtUTC->maxLength(), 3);
+#ifdef Q_OS_WIN
+        const QString offered = QStringLiteral("C:\\Program Files\\Kelvoran");
+#else
+        const QString offered = QDir::home().filePath(QStringLiteral("Kelvoran"));
+#endif
         QCOMPARE(child<QLineEdit>(setUp, QStringLiteral("txtPath"))->text(),
-                 QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("Kelvoran"))));
+                 QDir::toNativeSeparators(offered));
         auto* ok = child<QPushButton>(setUp, QStringLiteral("cmdOK"));
         QCOMPARE(shownCaption(ok->text()), QStringLiteral("OK"));
         QVERIFY(ok->isDefault());
@@ -313,6 +320,7 @@ private Q_SLOTS:
     void copyThatFailsKeepsTheSetUpOpen()
     {
         // A folder that exists and takes no new file, not even from root.
+        LINUX_ONLY("/sys/kernel");
         const QString folder = QStringLiteral("/sys/kernel");
         if (!QFileInfo(folder).isDir())
             QSKIP("no /sys/kernel here");
@@ -334,12 +342,64 @@ private Q_SLOTS:
         QVERIFY(store::QSettingsUtcSetting(fixture.settingsFile).installFolder().isEmpty());
     }
 
+    // A folder that cannot be made under Program Files (no administrator
+    // rights) is refused as any other; on Windows the message adds why and the
+    // box offers the user's own folder, where OK then installs.
+    void programFilesOffersTheUsersOwnFolder()
+    {
+        QTemporaryDir dir;
+        // A Program Files folder that takes no new folder: a file in its place.
+        const QString programFiles = dir.filePath(QStringLiteral("Program Files"));
+        QFile blocker(programFiles);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QByteArray realProgramFiles = qgetenv("ProgramFiles");
+        const QByteArray realLocal = qgetenv("LOCALAPPDATA");
+        qputenv("ProgramFiles", QFile::encodeName(QDir::toNativeSeparators(programFiles)));
+        qputenv("LOCALAPPDATA", QFile::encodeName(dir.filePath(QStringLiteral("Local"))));
+        const auto restore = qScopeGuard([&] {
+            qputenv("ProgramFiles", realProgramFiles);
+            qputenv("LOCALAPPDATA", realLocal);
+        });
+        SetUpFixture fixture;
+        clockAgreesWith(fixture, QStringLiteral("0"));
+        ui::frmSetUTC* setUp = openSetUp(fixture);
+        QVERIFY(setUp);
+        const QString refused =
+            QDir::toNativeSeparators(programFiles + QStringLiteral("/Kelvoran"));
+
+        answer(setUp, QStringLiteral("0"), refused);
+
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        const QString text = fixture.prompt.shown[0].text;
+        auto* txtPath = child<QLineEdit>(setUp, QStringLiteral("txtPath"));
+#ifdef Q_OS_WIN
+        const QString own =
+            QDir::toNativeSeparators(dir.filePath(QStringLiteral("Local/Programs/Kelvoran")));
+        QCOMPARE(text, QStringLiteral("Please choose another directory\n%1\n\nThis folder needs "
+                                      "administrator rights. Your own folder %2 is offered "
+                                      "instead: press OK to use it.")
+                           .arg(refused, own));
+        QCOMPARE(txtPath->text(), own);
+        QTest::keyClick(txtPath, Qt::Key_Return);
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QVERIFY(QFileInfo(own).isDir());
+        QCOMPARE(QDir::toNativeSeparators(
+                     store::QSettingsUtcSetting(fixture.settingsFile).installFolder()),
+                 own);
+#else
+        QCOMPARE(text, QStringLiteral("Please choose another directory\n") + refused);
+        QCOMPARE(txtPath->text(), refused);
+#endif
+        QCOMPARE(fixture.prompt.shown[0].icon, ui::PromptService::Icon::Warning);
+    }
+
     void relativeFolderIsTakenInTheHomeFolder()
     {
         SetUpFixture fixture;
         QTemporaryDir home;
-        const QByteArray realHome = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
+        const QByteArray realHome = qgetenv(testing::HomeVariable);
+        qputenv(testing::HomeVariable, QFile::encodeName(home.path()));
         ui::frmSetUTC* setUp = openSetUp(fixture);
         QVERIFY(setUp);
 
@@ -349,7 +409,7 @@ private Q_SLOTS:
                  QStringLiteral("Please choose another directory\n") +
                      QDir::toNativeSeparators(home.filePath(QStringLiteral("Radio/Kelvoran"))));
         answer(setUp, QStringLiteral("0"), QStringLiteral("Kelvoran"));
-        qputenv("HOME", realHome);
+        qputenv(testing::HomeVariable, realHome);
 
         const QString folder = QDir::toNativeSeparators(home.filePath(QStringLiteral("Kelvoran")));
         QCOMPARE(fixture.prompt.shown.size(), 1u);
@@ -377,12 +437,12 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         SetUpFixture fixture;
         QTemporaryDir home;
-        const QByteArray realHome = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
+        const QByteArray realHome = qgetenv(testing::HomeVariable);
+        qputenv(testing::HomeVariable, QFile::encodeName(home.path()));
         ui::frmSetUTC* setUp = openSetUp(fixture);
         QVERIFY(setUp);
         answer(setUp, QStringLiteral("0"), typed);
-        qputenv("HOME", realHome);
+        qputenv(testing::HomeVariable, realHome);
 
         const QString expected =
             QDir::toNativeSeparators(folder == u"." ? home.path() : home.filePath(folder));
@@ -418,8 +478,8 @@ private Q_SLOTS:
         QVERIFY(QDir(fixture.dir.path()).mkpath(QStringLiteral("usr/bin")));
         QVERIFY(QDir(fixture.dir.path()).mkpath(QStringLiteral("usr/share/kelvoran")));
         QTemporaryDir home;
-        const QByteArray realHome = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
+        const QByteArray realHome = qgetenv(testing::HomeVariable);
+        qputenv(testing::HomeVariable, QFile::encodeName(home.path()));
         const QString bin = fixture.dir.filePath(QStringLiteral("usr/bin"));
         const ui::Services installed{fixture.store,
                                      fixture.session,
@@ -438,7 +498,7 @@ private Q_SLOTS:
 
         QTest::keyClicks(child<QLineEdit>(setUp, QStringLiteral("txtUTC")), QStringLiteral("1"));
         QTest::keyClick(child<QLineEdit>(setUp, QStringLiteral("txtUTC")), Qt::Key_Return);
-        qputenv("HOME", realHome);
+        qputenv(testing::HomeVariable, realHome);
 
         QVERIFY(fixture.prompt.shown.empty());
         QVERIFY(shownWindow(QStringLiteral("Menu")));
@@ -461,14 +521,18 @@ private Q_SLOTS:
         QTemporaryDir home;
         const QString first = home.filePath(QStringLiteral("first"));
         QVERIFY(QDir().mkpath(first));
-        writeDataFile(first, {makeRecord(QStringLiteral("Radio Alpha"), 0, LongAgo, FarAhead,
-                                         AllDays, 6055, QStringLiteral("00:00"),
-                                         QStringLiteral("23:59"))});
+        writeDataFile(first,
+                      {makeRecord(QStringLiteral("Radio Alpha"), 0, LongAgo, FarAhead, AllDays,
+                                  6055, QStringLiteral("00:00"), QStringLiteral("23:59"))});
         QVERIFY(fixture.settings.write(QStringLiteral("0")));
         QVERIFY(fixture.settings.writeInstallFolder(first));
         clockAgreesWith(fixture, QStringLiteral("0"));
-        const ui::Services installed{fixture.store,    fixture.session,  fixture.clock,
-                                     fixture.regional, fixture.settings, fixture.prompt,
+        const ui::Services installed{fixture.store,
+                                     fixture.session,
+                                     fixture.clock,
+                                     fixture.regional,
+                                     fixture.settings,
+                                     fixture.prompt,
                                      fixture.dir.filePath(QStringLiteral("usr/bin"))};
         QPointer<ui::Menu> menu = ui::Menu::load(installed);
         QVERIFY(menu);

@@ -1,8 +1,5 @@
 #include "Notifier.h"
 
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,28 +7,15 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "KelvoranConfig.h"
-
 namespace ui {
 
-const QString DesktopNotifier::Service = QStringLiteral("org.freedesktop.Notifications");
-const QString DesktopNotifier::Path = QStringLiteral("/org/freedesktop/Notifications");
-
-namespace {
-
-const QString Summary = QStringLiteral("Kelvoran");
-// How long the service keeps a notification: its own default.
-constexpr int ServiceDefaultTimeout = -1;
-// How long a call waits for the service.
-constexpr int CallTimeoutMs = 5000;
-
-} // namespace
+const QString NotificationSummary = QStringLiteral("Kelvoran");
 
 ReminderNote::ReminderNote()
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("ReminderNote"));
-    setWindowTitle(Summary);
+    setWindowTitle(NotificationSummary);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     m_text = new QLabel(this);
@@ -61,45 +45,13 @@ void ReminderNote::addLine(const QString& text)
     }
 }
 
-DesktopNotifier::DesktopNotifier(QObject* parent) : Notifier(parent) {}
-
-DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject* parent)
-    : Notifier(parent), m_bus(std::move(bus))
-{
-}
-
-DesktopNotifier::~DesktopNotifier()
+Notifier::~Notifier()
 {
     if (m_note)
         m_note->close();
 }
 
-void DesktopNotifier::notify(const QString& body)
-{
-    if (!m_bus)
-        m_bus = QDBusConnection::sessionBus();
-    if (!m_bus->isConnected()) {
-        showNote(body);
-        return;
-    }
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
-    call << Summary << 0u << QStringLiteral(KELVORAN_APP_ID) << Summary << body << QStringList()
-         << QVariantMap() << ServiceDefaultTimeout;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call, CallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, body](QDBusPendingCallWatcher* finished) {
-                const QDBusPendingReply<uint> reply = *finished;
-                finished->deleteLater();
-                if (reply.isError()) {
-                    showNote(body);
-                    return;
-                }
-                Q_EMIT delivered(true);
-            });
-}
-
-void DesktopNotifier::showNote(const QString& body)
+void Notifier::showNote(const QString& body)
 {
     if (!m_note)
         m_note = new ReminderNote;

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <optional>
-
-#include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -10,17 +7,6 @@
 class QLabel;
 
 namespace ui {
-
-// Where reminders are shown.
-class Notifier : public QObject
-{
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-    // Shows one notification with this text.
-    virtual void notify(const QString& body) = 0;
-};
 
 // A small window in a corner of the screen that never takes the focus: the
 // reminders' text, one line each, and a "Close" button.
@@ -36,38 +22,38 @@ private:
     QLabel* m_text = nullptr;
 };
 
-// Desktop notifications through org.freedesktop.Notifications on a session
-// bus: summary "Kelvoran", the text as the body. Without a connection to the
-// bus, or when no notification service answers, the text goes to a
-// ReminderNote instead.
-class DesktopNotifier : public Notifier
+// Where reminders are shown: the system's notifications, or a ReminderNote
+// where there are none.
+class Notifier : public QObject
 {
     Q_OBJECT
 
 public:
-    static const QString Service; // "org.freedesktop.Notifications"
-    static const QString Path;    // "/org/freedesktop/Notifications"
-
-    // The user's session bus, connected at the first notification.
-    explicit DesktopNotifier(QObject* parent = nullptr);
-    // Another bus (tests start their own).
-    explicit DesktopNotifier(QDBusConnection bus, QObject* parent = nullptr);
-    ~DesktopNotifier() override;
-
-    void notify(const QString& body) override;
+    using QObject::QObject;
+    ~Notifier() override;
+    // Shows one notification with this text.
+    virtual void notify(const QString& body) = 0;
 
     // The note window while it is open (tests).
     ReminderNote* note() const { return m_note; }
 
 Q_SIGNALS:
-    // A notification reached the service, or went to the note window.
+    // A notification reached the system's service, or went to the note window.
     void delivered(bool toService);
 
-private:
+protected:
+    // The text as a line of the note window.
     void showNote(const QString& body);
 
-    std::optional<QDBusConnection> m_bus;
+private:
     QPointer<ReminderNote> m_note;
 };
+
+// The system's own notifications (the desktop's notification service on
+// Linux, the tray on Windows), with a ReminderNote where there are none.
+Notifier* makeSystemNotifier(QObject* parent);
+
+// The title of every notification and of the note window.
+extern const QString NotificationSummary; // "Kelvoran"
 
 } // namespace ui

@@ -203,7 +203,7 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     setAcceptDrops(true);
 
     m_favourites = new favourites::FavouriteList(this);
-    m_notifier = new DesktopNotifier(this);
+    m_notifier = makeSystemNotifier(this);
     m_reminders = new Reminders(m_services, *m_favourites, *m_notifier, this);
 }
 

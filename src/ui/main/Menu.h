@@ -23,7 +23,7 @@ class FavouriteList;
 namespace ui {
 
 class ChgRecord;
-class DesktopNotifier;
+class Notifier;
 class FavouritesWindow;
 class ImportWindow;
 class Reminders;
@@ -181,7 +181,7 @@ private:
     QPointer<QDialog> m_import;
     QPointer<FavouritesWindow> m_favouritesWindow;
     favourites::FavouriteList* m_favourites = nullptr; // owned by the window
-    DesktopNotifier* m_notifier = nullptr;             // owned by the window
+    Notifier* m_notifier = nullptr;                    // owned by the window
     Reminders* m_reminders = nullptr;                  // owned by the window
     ReadErrorNotice* m_readErrors = nullptr;           // owned by the window
     RadioTuning* m_radio = nullptr;                    // the frequency list tunes the radio

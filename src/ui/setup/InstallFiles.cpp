@@ -52,13 +52,42 @@ QString fullPath(const QString& typed)
     return QDir::toNativeSeparators(store::folderInHome(typed));
 }
 
-QString defaultFolder()
+QString defaultFolder(const QString& programFolder)
 {
+    if (store::isInstalledProgram(programFolder))
+        return QDir::toNativeSeparators(store::defaultDataFolder());
 #ifdef Q_OS_WIN
     return QStringLiteral("C:\\Program Files\\Kelvoran");
 #else
     return QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("Kelvoran")));
 #endif
+}
+
+bool needsAdministrator(const QString& folder)
+{
+#ifdef Q_OS_WIN
+    const QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    for (const char* variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
+        const QString root =
+            QDir::cleanPath(QDir::fromNativeSeparators(qEnvironmentVariable(variable)));
+        if (!root.isEmpty() && (path.compare(root, Qt::CaseInsensitive) == 0 ||
+                                path.startsWith(root + u'/', Qt::CaseInsensitive)))
+            return true;
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+    return false;
+}
+
+QString usersOwnFolder()
+{
+#ifdef Q_OS_WIN
+    const QString local = qEnvironmentVariable("LOCALAPPDATA");
+    if (!local.isEmpty())
+        return QDir::toNativeSeparators(QDir(local).filePath(QStringLiteral("Programs/Kelvoran")));
+#endif
+    return QString();
 }
 
 QString commandLineName()

@@ -30,8 +30,17 @@ store::Result<> copyIfMissing(const QString& source, const QString& target);
 // home folder, a relative one is taken in it), in native separators.
 QString fullPath(const QString& typed);
 
-// The installation folder offered by default.
-QString defaultFolder();
+// The installation folder offered by default: for an installed program, the
+// user's data folder (its program folder is the system's); for a portable
+// copy, "C:\Program Files\Kelvoran" on Windows and "Kelvoran" in the home
+// folder elsewhere.
+QString defaultFolder(const QString& programFolder);
+// Whether `folder` lies in a folder that only an administrator may write
+// (Windows' Program Files folders; none elsewhere).
+bool needsAdministrator(const QString& folder);
+// Where a user without administrator rights installs instead
+// (%LOCALAPPDATA%\Programs\Kelvoran on Windows; empty elsewhere).
+QString usersOwnFolder();
 
 // The name the program copy takes in the installation folder.
 QString programCopyName();

@@ -77,9 +77,10 @@ frmSetUTC::frmSetUTC(const ui::Services& services, QWidget* parent)
         QStringLiteral("Please enter the name of the &directory to install Kelvoran"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     const QString storedFolder = m_services.utcSetting.installFolder();
-    txtPath = new QLineEdit(storedFolder.isEmpty() ? install::defaultFolder()
-                                                   : QDir::toNativeSeparators(storedFolder),
-                            this);
+    txtPath =
+        new QLineEdit(storedFolder.isEmpty() ? install::defaultFolder(m_services.programFolder)
+                                             : QDir::toNativeSeparators(storedFolder),
+                      this);
     txtPath->setObjectName(QStringLiteral("txtPath"));
     labelBox(Label2, txtPath);
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
@@ -124,9 +125,19 @@ void frmSetUTC::cmdOK_Click()
 
     // 2. One folder level; one that exists already will do.
     if (install::createFolder(folder) == install::FolderResult::Failed) {
-        m_services.prompt.show(this, QString(),
-                               QStringLiteral("Please choose another directory\n") + folder,
-                               PromptService::Icon::Warning);
+        // A folder that needs administrator rights (Windows' Program Files):
+        // the user's own is offered in its place.
+        const QString own = install::usersOwnFolder();
+        const bool offer = install::needsAdministrator(folder) && !own.isEmpty();
+        QString text = QStringLiteral("Please choose another directory\n") + folder;
+        if (offer) {
+            text += QStringLiteral("\n\nThis folder needs administrator rights. Your own folder "
+                                   "%1 is offered instead: press OK to use it.")
+                        .arg(own);
+            txtPath->setText(own);
+            QDir().mkpath(QFileInfo(own).absolutePath()); // its one new level is the last
+        }
+        m_services.prompt.show(this, QString(), text, PromptService::Icon::Warning);
         return;
     }
 

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs a cross-built Windows program under Wine (ctest's emulator for the
+# Windows build). Wine hands Qt's variables to Windows programs only under a
+# WINE prefix, so each QT_* variable is passed on as WINEQT_*; Qt Test prints
+# its totals only with QT_FORCE_STDERR_LOGGING under Wine.
+#
+#   WINEPREFIX   the Wine folder (scripts/windows/test.sh makes a private one)
+#   WINEPATH     where the DLLs are found
+set -euo pipefail
+export QT_FORCE_STDERR_LOGGING=1
+for name in $(compgen -e); do
+    case $name in
+    QT_*) export "WINE$name=${!name}" ;;
+    esac
+done
+export WINEDEBUG=${WINEDEBUG:--all}
+exec /usr/lib/wine/wine64 "$@"
