@@ -5,7 +5,7 @@
 ; the program knows an installed copy (its data then goes to the user's folder).
 ; /S installs (and uninstalls) silently.
 
-Unicode true
+Target amd64-unicode
 !include "MUI2.nsh"
 !include "x64.nsh"
 

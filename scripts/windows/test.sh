@@ -31,6 +31,7 @@ export WINEPREFIX=$build/wine
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko installer at the first start
 rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
 display=$(( 90 + RANDOM % 100 ))
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
@@ -40,10 +41,10 @@ cleanup() {
     kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 # ctest waits on every process it started: a wineserver started by the first
 # test would keep it waiting. One that stays for the whole stage is started here.
 /usr/lib/wine/wineserver -p
+/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 winepath() { /usr/lib/wine/wine64 winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 # The DLLs of Qt and the MinGW runtime, for the tests (the programs' folder has its own).
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
