@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <QDir>
 #include <QFile>
 
 #ifdef __GLIBC__
@@ -27,6 +28,52 @@ namespace {
 QByteArray nativePath(const QString& path)
 {
     return QFile::encodeName(path);
+}
+
+// "8 MB", "512 kB", "100 bytes".
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 Kilo = 1024;
+    if (bytes >= Kilo * Kilo && bytes % (Kilo * Kilo) == 0)
+        return QStringLiteral("%1 MB").arg(bytes / (Kilo * Kilo));
+    if (bytes >= Kilo && bytes % Kilo == 0)
+        return QStringLiteral("%1 kB").arg(bytes / Kilo);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+Error unreadable(const QString& path, int code)
+{
+    return failure(
+        QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), errorText(code)),
+        code == ENOENT ? ErrorKind::NotFound : ErrorKind::Failed);
+}
+
+Error notRegular(const QString& path)
+{
+    return failure(QStringLiteral("Cannot read %1: it is not a regular file (a pipe, a device or "
+                                  "a socket)")
+                       .arg(QDir::toNativeSeparators(path)),
+                   ErrorKind::Input);
+}
+
+// Reads an open regular file whole, refusing one above `maxBytes` (a file
+// that grows while it is read included).
+Result<QByteArray> readCapped(QFile& file, const QString& path, qint64 maxBytes)
+{
+    const auto tooBig = [&] {
+        return failure(QStringLiteral("Cannot read %1: it is larger than %2")
+                           .arg(QDir::toNativeSeparators(path), sizeText(maxBytes)),
+                       ErrorKind::TooBig);
+    };
+    if (file.size() > maxBytes)
+        return tooBig();
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return failure(QStringLiteral("Cannot read %1: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (bytes.size() > maxBytes)
+        return tooBig();
+    return bytes;
 }
 
 #ifndef Q_OS_WIN
@@ -87,12 +134,13 @@ std::optional<FileId> idOfOpenFile(int handle)
     return idOf(info);
 }
 
-bool NewFile::create(const QString& path)
+bool NewFile::create(const QString& path, int mode)
 {
     close();
     // O_EXCL with O_CREAT refuses any existing entry, a link included.
-    m_handle = ::open(nativePath(path).constData(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    m_handle =
+        ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               static_cast<mode_t>(mode));
     return m_handle >= 0 || fail(errno);
 }
 
@@ -112,6 +160,38 @@ bool NewFile::copyAttributes(int model)
     if (::fchown(m_handle, info.st_uid, info.st_gid) != 0 && errno != EPERM)
         return fail(errno);
     return ::fchmod(m_handle, info.st_mode & 07777) == 0 || fail(errno);
+}
+
+bool NewFile::copyAttributesOf(const QString& path)
+{
+    // Non-blocking: a FIFO put in the file's place must not stop the write.
+    const int model = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (model < 0)
+        return fail(errno);
+    const bool copied = copyAttributes(model);
+    ::close(model);
+    return copied;
+}
+
+Result<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
+{
+    const int handle = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return unreadable(path, errno);
+    QFile file;
+    // The file object closes the handle.
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return unreadable(path, EIO);
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(handle, &info) != 0)
+        return unreadable(path, errno);
+    if (!S_ISREG(info.st_mode))
+        return notRegular(path);
+    return readCapped(file, path, maxBytes);
 }
 
 bool NewFile::isAt(const QString& path) const
@@ -205,7 +285,7 @@ std::optional<FileId> idOfOpenFile(int handle)
                   .inode = static_cast<quint64>(info.st_ino)};
 }
 
-bool NewFile::create(const QString& path)
+bool NewFile::create(const QString& path, int)
 {
     close();
     m_handle = ::_wopen(reinterpret_cast<const wchar_t*>(path.utf16()),
@@ -221,6 +301,25 @@ bool NewFile::sync()
 bool NewFile::copyAttributes(int)
 {
     return true;
+}
+
+bool NewFile::copyAttributesOf(const QString&)
+{
+    return true;
+}
+
+Result<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
+{
+    const EntryType type = entryType(path);
+    if (type == EntryType::Missing)
+        return unreadable(path, ENOENT);
+    if (type != EntryType::Regular)
+        return notRegular(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("Cannot read %1: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return readCapped(file, path, maxBytes);
 }
 
 bool NewFile::isAt(const QString& path) const

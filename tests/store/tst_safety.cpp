@@ -3,7 +3,12 @@
 // file replaced behind the store's back, its attributes and links, files that
 // are no regular files, and the record-number limit.
 
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,9 +188,49 @@ private Q_SLOTS:
         const store::Result<> refused = lock.tryLock();
         QVERIFY(!refused);
         QVERIFY(!refused.busy());
+        // The reason of the creation ("Permission denied", or "Read-only file
+        // system" where /sys is mounted so), never that of the read-only open
+        // tried after it.
         QVERIFY2(
             refused.message().startsWith(u"Cannot create the lock file /sys/kernel/~KV.lock: "),
             qPrintable(refused.message()));
+        QVERIFY2(!refused.message().endsWith(u"No such file or directory"),
+                 qPrintable(refused.message()));
+    }
+
+    void aLockBeingTakenIsWaitedFor_data()
+    {
+        QTest::addColumn<bool>("givenUp");
+        QTest::newRow("the other writer goes on and gives it up") << true;
+        QTest::newRow("the other writer stays") << false;
+    }
+    void aLockBeingTakenIsWaitedFor()
+    {
+        QFETCH(bool, givenUp);
+        // Another writer has made the lock file and locked it, and has not
+        // written its name yet: no program is running there yet.
+        const int other = ::open(QFile::encodeName(path(WriterLock::LockFileName)).constData(),
+                                 O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(other >= 0);
+        QVERIFY(::flock(other, LOCK_EX) == 0);
+        std::thread writer;
+        if (givenUp)
+            writer = std::thread([other] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ::close(other);
+            });
+        WriterLock lock(folder());
+        const store::Result<> taken = lock.tryLock();
+        if (givenUp)
+            writer.join();
+        else
+            ::close(other);
+        QCOMPARE(taken.ok(), givenUp);
+        if (!givenUp) {
+            QVERIFY(taken.busy());
+            QVERIFY2(taken.message().contains(u"is being taken by another program"),
+                     qPrintable(taken.message()));
+        }
     }
 
     // ---- Writes ------------------------------------------------------------
