@@ -19,7 +19,7 @@ const QString DesktopNotifier::Path = QStringLiteral("/org/freedesktop/Notificat
 
 namespace {
 
-const QString Summary = QStringLiteral("Kelvoran");
+const QString AppName = QStringLiteral("Kelvoran");
 // How long the service keeps a notification: its own default.
 constexpr int ServiceDefaultTimeout = -1;
 // How long a call waits for the service.
@@ -31,7 +31,7 @@ ReminderNote::ReminderNote()
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("ReminderNote"));
-    setWindowTitle(Summary);
+    setWindowTitle(AppName);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     m_text = new QLabel(this);
@@ -74,7 +74,24 @@ DesktopNotifier::~DesktopNotifier()
         m_note->close();
 }
 
-void DesktopNotifier::notify(const QString& body)
+QString DesktopNotifier::escapeMarkup(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            escaped += QStringLiteral("&amp;");
+        else if (c == u'<')
+            escaped += QStringLiteral("&lt;");
+        else if (c == u'>')
+            escaped += QStringLiteral("&gt;");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+void DesktopNotifier::notify(const QString& summary, const QString& body)
 {
     if (!m_bus)
         m_bus = QDBusConnection::sessionBus();
@@ -82,13 +99,35 @@ void DesktopNotifier::notify(const QString& body)
         showNote(body);
         return;
     }
+    if (m_markup) {
+        send(summary, body);
+        return;
+    }
+    // Asked once: whether the service reads the body as markup.
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("GetCapabilities"));
+    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(ask, CallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, summary, body](QDBusPendingCallWatcher* finished) {
+                const QDBusPendingReply<QStringList> reply = *finished;
+                finished->deleteLater();
+                // A service that does not say is taken to read markup.
+                m_markup = reply.isError() || reply.value().contains(QStringLiteral("body-markup"));
+                send(summary, body);
+            });
+}
+
+void DesktopNotifier::send(const QString& summary, const QString& body)
+{
+    // The summary is plain text by the specification; only the body may be markup.
     QDBusMessage call =
         QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
-    call << Summary << 0u << QStringLiteral(KELVORAN_APP_ID) << Summary << body << QStringList()
-         << QVariantMap() << ServiceDefaultTimeout;
+    call << AppName << 0u << QStringLiteral(KELVORAN_APP_ID) << summary
+         << (*m_markup ? escapeMarkup(body) : body) << QStringList() << QVariantMap()
+         << ServiceDefaultTimeout;
     auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call, CallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, body](QDBusPendingCallWatcher* finished) {
+            [this, summary, body](QDBusPendingCallWatcher* finished) {
                 const QDBusPendingReply<uint> reply = *finished;
                 finished->deleteLater();
                 if (reply.isError()) {
@@ -103,7 +142,7 @@ void DesktopNotifier::showNote(const QString& body)
 {
     if (!m_note)
         m_note = new ReminderNote;
-    m_note->addLine(body);
+    m_note->addLine(body); // the text names the station and the time itself
     m_note->show();
     Q_EMIT delivered(false);
 }

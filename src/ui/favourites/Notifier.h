@@ -18,8 +18,9 @@ class Notifier : public QObject
 
 public:
     using QObject::QObject;
-    // Shows one notification with this text.
-    virtual void notify(const QString& body) = 0;
+    // Shows one notification: its summary (a title naming what it is about)
+    // and its text.
+    virtual void notify(const QString& summary, const QString& body) = 0;
 };
 
 // A small window in a corner of the screen that never takes the focus: the
@@ -37,7 +38,10 @@ private:
 };
 
 // Desktop notifications through org.freedesktop.Notifications on a session
-// bus: summary "Kelvoran", the text as the body. Without a connection to the
+// bus, from the application "Kelvoran", with "&", "<" and ">"
+// escaped where the service reads the body as markup ("body-markup" among its
+// capabilities, or a service that does not answer the question), so that a
+// station's name never becomes a link or an image. Without a connection to the
 // bus, or when no notification service answers, the text goes to a
 // ReminderNote instead.
 class DesktopNotifier : public Notifier
@@ -54,7 +58,10 @@ public:
     explicit DesktopNotifier(QDBusConnection bus, QObject* parent = nullptr);
     ~DesktopNotifier() override;
 
-    void notify(const QString& body) override;
+    void notify(const QString& summary, const QString& body) override;
+
+    // The text with "&", "<" and ">" written as markup's entities.
+    static QString escapeMarkup(const QString& text);
 
     // The note window while it is open (tests).
     ReminderNote* note() const { return m_note; }
@@ -65,8 +72,10 @@ Q_SIGNALS:
 
 private:
     void showNote(const QString& body);
+    void send(const QString& summary, const QString& body);
 
     std::optional<QDBusConnection> m_bus;
+    std::optional<bool> m_markup; // whether the service reads markup, once asked
     QPointer<ReminderNote> m_note;
 };
 
