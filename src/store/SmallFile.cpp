@@ -30,7 +30,14 @@ Result<> replaceWholeFile(const QString& path, const QByteArray& bytes, const QS
 {
     const QString shown = QDir::toNativeSeparators(path);
     const QString target = writeTarget(path);
-    const bool existing = platform::entryType(target) == platform::EntryType::Regular;
+    const platform::EntryType type = platform::entryType(target);
+    // A FIFO, a device or a socket (a link to /dev/null) is never replaced.
+    if (type == platform::EntryType::Other)
+        return failure(QStringLiteral("Cannot write %1: it is not a regular file (a pipe, a "
+                                      "device or a socket); nothing was written")
+                           .arg(shown),
+                       ErrorKind::Input);
+    const bool existing = type == platform::EntryType::Regular;
     platform::NewFile file;
     if (!file.create(tempPath, 0666))
         return failure(QStringLiteral("Cannot write %1: %2").arg(shown, file.error()));
@@ -68,11 +75,6 @@ QString uniqueTempPath(const QString& path)
 
 Result<> writeUserFile(const QString& path, const QByteArray& bytes)
 {
-    if (platform::entryType(writeTarget(path)) == platform::EntryType::Other)
-        return failure(QStringLiteral("Cannot write %1: it is not a regular file (a pipe, a "
-                                      "device or a socket); nothing was written")
-                           .arg(QDir::toNativeSeparators(path)),
-                       ErrorKind::Input);
     return replaceWholeFile(path, bytes, uniqueTempPath(path));
 }
 

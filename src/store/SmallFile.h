@@ -17,9 +17,11 @@ QString writeTarget(const QString& path);
 // over the file in one step. A link is written through: its target is
 // replaced, and `tempPath` must lie in the target's folder (see
 // uniqueTempPath). An existing file keeps its permission bits and, where this
-// process may, its owner; a new one gets those of the umask. On failure the
-// temporary file is removed, the file is as it was, and the message names it
-// and the system's reason.
+// process may, its owner; a new one gets those of the umask. An entry that is
+// no regular file (a FIFO, a device, a socket, or a link to one: /dev/null)
+// is never replaced: refused with the kind Input. On failure the temporary
+// file is removed, the file is as it was, and the message names it and the
+// system's reason.
 Result<> replaceWholeFile(const QString& path, const QByteArray& bytes, const QString& tempPath);
 
 // A temporary name beside the file a write of `path` lands on that no other
@@ -27,9 +29,8 @@ Result<> replaceWholeFile(const QString& path, const QByteArray& bytes, const QS
 // any valid file name leaves room for it).
 QString uniqueTempPath(const QString& path);
 
-// Writes a file that the user named (an export): as replaceWholeFile, but
-// an existing entry that is no regular file (a FIFO, a device, a socket, or
-// a link to one) is refused with the kind Input and left alone.
+// Writes a file that the user named (an export) through replaceWholeFile,
+// with a temporary name of its own.
 Result<> writeUserFile(const QString& path, const QByteArray& bytes);
 
 } // namespace store

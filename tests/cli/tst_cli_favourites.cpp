@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -450,8 +451,16 @@ private Q_SLOTS:
         const QString fifo = m_home->filePath(QStringLiteral("special/fifo"));
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
         QVERIFY(QFile::link(fifo, m_home->filePath(QStringLiteral("special/to-fifo"))));
-        QVERIFY(QFile::link(QStringLiteral("/dev/null"),
-                            m_home->filePath(QStringLiteral("special/null"))));
+        // A character device of the test's own (the null device's numbers),
+        // never the system's /dev/null, which an export that failed to refuse
+        // would replace when run as root.
+        const QString device = m_home->filePath(QStringLiteral("special/device"));
+        const bool haveDevice =
+            ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+        if (target.endsWith(u"special/null") && !haveDevice)
+            QSKIP("no character device can be made here (mknod needs root)");
+        if (haveDevice)
+            QVERIFY(QFile::link(device, m_home->filePath(QStringLiteral("special/null"))));
         const QByteArray keptBytes =
             kept.isEmpty() ? QByteArray() : testing::readBytes(place(kept));
         const testing::Snapshot dataBefore = testing::snapshot(m_data->path());
@@ -470,14 +479,18 @@ private Q_SLOTS:
                  QStringList());
         QCOMPARE(testing::changedNames(homeBefore, testing::snapshot(m_home->path())),
                  QStringList());
-        QCOMPARE(QDir(m_home->filePath(QStringLiteral("special")))
-                     .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot |
-                                QDir::Hidden),
-                 (QStringList{QStringLiteral("fifo"), QStringLiteral("null"),
-                              QStringLiteral("to-fifo")}));
+        QCOMPARE(
+            QDir(m_home->filePath(QStringLiteral("special")))
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+            (haveDevice ? QStringList{QStringLiteral("device"), QStringLiteral("fifo"),
+                                      QStringLiteral("null"), QStringLiteral("to-fifo")}
+                        : QStringList{QStringLiteral("fifo"), QStringLiteral("to-fifo")}));
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
-        QCOMPARE(QFileInfo(m_home->filePath(QStringLiteral("special/null"))).symLinkTarget(),
-                 QStringLiteral("/dev/null"));
+        if (haveDevice) {
+            QVERIFY(!QFileInfo(device).isFile());
+            QCOMPARE(QFileInfo(m_home->filePath(QStringLiteral("special/null"))).symLinkTarget(),
+                     device);
+        }
         QVERIFY(QFileInfo(m_home->filePath(QStringLiteral("special/to-fifo"))).isSymLink());
     }
 

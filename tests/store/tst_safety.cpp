@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include "store/ScheduleStore.h"
+#include "store/SmallFile.h"
 #include "store/WriterLock.h"
 #include "support/TestSupport.h"
 
@@ -196,6 +197,25 @@ private Q_SLOTS:
             qPrintable(refused.message()));
         QVERIFY2(!refused.message().endsWith(u"No such file or directory"),
                  qPrintable(refused.message()));
+    }
+
+    // A small file written through a link to a FIFO (standing for a link to
+    // /dev/null, which root could otherwise replace): refused, nothing moved.
+    void aSmallFileWriteNeverReplacesAFifoOrADevice()
+    {
+        QVERIFY(makeFifo(path(QStringLiteral("fifo"))));
+        const QString linked = path(QStringLiteral("Reminded.txt"));
+        QVERIFY(QFile::link(path(QStringLiteral("fifo")), linked));
+        const store::Result<> written =
+            store::replaceWholeFile(linked, "x\n", store::uniqueTempPath(linked));
+        QVERIFY(!written);
+        QCOMPARE(written.kind(), store::ErrorKind::Input);
+        QVERIFY(QFileInfo(linked).isSymLink());
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("fifo"))) &&
+                !QFileInfo(path(QStringLiteral("fifo"))).isFile());
+        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                          QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("fifo"), QStringLiteral("Reminded.txt")}));
     }
 
     void aLockBeingTakenIsWaitedFor_data()
