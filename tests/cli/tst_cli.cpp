@@ -411,9 +411,11 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         writeFixture();
         const QByteArray before = testing::readBytes(dataFile());
+        // The C locale: the reason is the system's text, which a French
+        // locale, where it is installed, would translate.
         const Result result =
             testing::runCli(QStringList{u"--data-dir"_qs, m_data->path()} + arguments,
-                            m_home->path(), u"fr_FR.UTF-8"_qs, [output](QProcess& process) {
+                            m_home->path(), u"C.UTF-8"_qs, [output](QProcess& process) {
                                 if (output == u"closed") {
                                     process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
                                 } else if (output == u"pipe") {
