@@ -14,12 +14,12 @@
 #include "favourites/FavouritesFile.h"
 #include "favourites/ReminderSettings.h"
 #include "favourites/Schedule.h"
+#include "query/SortOrder.h"
 #include "store/Clock.h"
 #include "store/OleDate.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
 #include "store/Settings.h"
-#include "store/SmallFile.h"
 #include "store/TextForms.h"
 #include "store/UtcSetting.h"
 #include "store/WriterLock.h"
@@ -35,17 +35,51 @@ int favouritesFailed(CliContext& context, const store::Error& error)
     return ExitDataFile;
 }
 
-// Whether the data file holds a station that `name` names.
-store::Result<bool> hasStation(store::ScheduleStore& scheduleStore, const QString& name)
+// Whether the data file holds a station that `name` names, and when not,
+// the stations it may mean: the same name in another case, or names that
+// begin with it ignoring case (at most three, in the list order).
+struct StationMatch
 {
     bool found = false;
+    QStringList near;
+};
+
+store::Result<StationMatch> findStation(store::ScheduleStore& scheduleStore, const QString& name)
+{
+    constexpr qsizetype MaxNear = 3;
+    StationMatch match;
+    std::set<QString> near;
+    const QString given = store::withoutTrailingBlanks(name);
     const store::Result<> scanned =
         scheduleStore.scanRecords([&](const store::ScheduleRecord& record) {
-            found = found || favourites::namesStation(name, favourites::stationOf(record));
+            const QString station = favourites::stationOf(record);
+            if (favourites::namesStation(name, station))
+                match.found = true;
+            else if (!given.isEmpty() && station.startsWith(given, Qt::CaseInsensitive))
+                near.insert(station);
         });
     if (!scanned)
         return scanned.error();
-    return found;
+    match.near = QStringList(near.begin(), near.end());
+    query::sortLines(match.near);
+    match.near = match.near.mid(0, MaxNear);
+    return match;
+}
+
+// "no station named bbc; did you mean \"BBC World Service\"?"
+QString noStationText(const QString& name, const QStringList& near)
+{
+    QString text = QStringLiteral("no station named %1").arg(name);
+    if (near.isEmpty())
+        return text;
+    QStringList quoted;
+    for (const QString& station : near)
+        quoted.append(u'"' + station + u'"');
+    const QString last = quoted.takeLast();
+    return text + QStringLiteral("; did you mean %1?")
+                      .arg(quoted.isEmpty()
+                               ? last
+                               : quoted.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last);
 }
 
 // How far the local time is ahead of UTC for the program: the stored offset
@@ -77,11 +111,11 @@ int runFavourite(CliContext& context, Arguments& arguments)
     store::ScheduleStore& scheduleStore = context.session.store();
     const favourites::FavouritesFile file(context.session.folder());
     if (adding) {
-        const store::Result<bool> known = hasStation(scheduleStore, *name);
+        const store::Result<StationMatch> known = findStation(scheduleStore, *name);
         if (!known)
             return favouritesFailed(context, known.error());
-        if (!*known)
-            return badArguments(context, QStringLiteral("no station named %1").arg(*name));
+        if (!known->found)
+            return badArguments(context, noStationText(*name, known->near));
     }
     const store::Result<bool> changed = adding ? file.add(*name) : file.remove(*name);
     if (!changed)
@@ -162,7 +196,7 @@ int runFavourites(CliContext& context, Arguments& arguments)
     for (const favourites::Broadcast& broadcast : listing.broadcasts)
         lines.append(favourites::broadcastLine(broadcast, ahead));
     for (const QString& name : listing.idle)
-        lines.append(QStringLiteral("%1: nothing in the next 24 hours").arg(name));
+        lines.append(favourites::idleLine(listing, name));
     printLines(context, lines);
     return ExitOk;
 }
@@ -193,8 +227,16 @@ int runExport(CliContext& context, Arguments& arguments)
 
     // The stations chosen: those named and the favourites; none chosen: all.
     std::set<QString> chosen;
-    for (const QString& station : stations)
+    for (const QString& station : stations) {
+        // A name that names no station is refused, as `favourite add` refuses it.
+        const store::Result<StationMatch> known = findStation(scheduleStore, station);
+        if (!known)
+            return favouritesFailed(context, known.error());
+        if (!known->found)
+            return badArguments(context, QStringLiteral("option --station: ") +
+                                             noStationText(station, known->near));
         chosen.insert(store::withoutTrailingBlanks(station));
+    }
     if (favouritesChosen) {
         const store::Result<QStringList> names = favourites::FavouritesFile(context.session.folder()).read();
         if (!names)
@@ -223,25 +265,23 @@ int runExport(CliContext& context, Arguments& arguments)
                         .addSecs(-localAheadSeconds(context));
     if (favouritesChosen) {
         const store::UserSettings settings;
-        options.alarmMinutes = favourites::ReminderSettings::read(&settings).minutes;
+        options.alarmMinutes = favourites::ReminderSettings::read(&settings).alarmMinutes();
     }
     const exports::ExportOutput written = exports::exportSchedules(*format, *schedules, options);
     if (unusable > 0)
-        context.err << "kelvoran-cli: " << unusable
-                    << " schedules left out: a time or a date is no value" << Qt::endl;
-    if (written.leftOut > 0)
-        context.err << "kelvoran-cli: " << written.leftOut
-                    << " schedules left out: none of their weekdays lies between their dates"
-                    << Qt::endl;
+        context.err << "kelvoran-cli: " << exports::schedulesText(unusable)
+                    << " left out: a time or a date is no value" << Qt::endl;
+    for (const QString& line : exports::leftOutLines(written.leftOut))
+        context.err << "kelvoran-cli: " << line << Qt::endl;
     if (!output) {
         context.out << QString::fromUtf8(written.bytes);
         return ExitOk;
     }
     if (const store::Result<> saved =
-            store::replaceWholeFile(*output, written.bytes, store::uniqueTempPath(*output));
+            exports::writeExportFile(*output, written.bytes, context.session.folder());
         !saved) {
         context.err << "kelvoran-cli: " << saved.message() << Qt::endl;
-        return ExitOutput;
+        return saved.kind() == store::ErrorKind::Input ? ExitBadArguments : ExitOutput;
     }
     return ExitOk;
 }

@@ -8,6 +8,7 @@
 
 #include "Arguments.h"
 #include "Commands.h"
+#include "store/TextForms.h"
 #include "ScheduleArguments.h"
 #include "download/ScheduleDownload.h"
 #include "download/ScheduleUpdate.h"
@@ -21,10 +22,10 @@ namespace {
 
 QString removedLine(int removed, QDate before, bool dryRun)
 {
-    return QStringLiteral("%1 schedules %2 (ended before %3)")
-        .arg(removed)
-        .arg(dryRun ? QStringLiteral("to remove") : QStringLiteral("removed"))
-        .arg(before.toString(Qt::ISODate));
+    return QStringLiteral("%1 %2 (ended before %3)")
+        .arg(store::countedNoun(removed, QStringLiteral("schedule")),
+             dryRun ? QStringLiteral("to remove") : QStringLiteral("removed"),
+             before.toString(Qt::ISODate));
 }
 
 int runSeasonUpdate(CliContext& context, Arguments& arguments,

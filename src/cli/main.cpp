@@ -138,6 +138,15 @@ int runCommand(cli::CliContext& context)
             context,
             QStringLiteral("unknown command \"%1\" (kelvoran-cli --help lists them)").arg(name));
 
+    // "--help" after a command (before any "--"): that command's usage.
+    const qsizetype dashes = words.indexOf(QStringLiteral("--"));
+    if (words.mid(0, dashes < 0 ? words.size() : dashes).contains(QStringLiteral("--help"))) {
+        out << QStringLiteral("usage: kelvoran-cli [--data-dir DIR] [--json] %1 %2\n")
+                   .arg(command->name, command->usage)
+                   .trimmed()
+            << '\n';
+        return cli::ExitOk;
+    }
     // The program's own options are also accepted after the command.
     cli::Arguments arguments(words);
     if (arguments.flag(QStringLiteral("--json")))

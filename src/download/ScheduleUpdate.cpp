@@ -64,14 +64,15 @@ std::optional<QUrl> sourceAddress(const QString& text)
     return QUrl::fromLocalFile(folder.absoluteFilePath());
 }
 
-QString updateLine(const store::Settings& settings)
+QString updateLine(const store::Settings& settings, const QLocale* locale)
 {
     const QString season = settings.value(setting::Season);
     const QDateTime updated = QDateTime::fromString(settings.value(setting::Updated), Qt::ISODate);
     if (season.isEmpty() || !updated.isValid())
         return QString();
     return QStringLiteral("Schedules: EiBi %1, updated %2")
-        .arg(season, updated.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        .arg(season, locale ? locale->toString(updated, QLocale::ShortFormat)
+                            : updated.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 }
 
 bool rememberUpdate(store::Settings& settings, const Season& season, const QDateTime& when)
@@ -116,7 +117,7 @@ store::Result<QByteArray> readScheduleFile(const QString& path)
 
 void useDownloadedTable(ImportOptions& options, const QString& folder, const TableDownload& table)
 {
-    std::shared_ptr<const SiteTable> downloaded;
+    std::optional<SiteTable> downloaded;
     QString failure = table.failure;
     if (failure.isEmpty() && !table.bytes.isEmpty()) {
         store::Result<SiteTable> read = SiteTable::read(table.bytes);
@@ -124,7 +125,7 @@ void useDownloadedTable(ImportOptions& options, const QString& folder, const Tab
             failure = QStringLiteral("the downloaded %1 was not kept: %2")
                           .arg(PublishedSiteTableName, read.message());
         } else {
-            downloaded = std::make_shared<const SiteTable>(std::move(*read));
+            downloaded = std::move(*read);
         }
     }
     if (options.sites) { // named by the caller
@@ -133,7 +134,7 @@ void useDownloadedTable(ImportOptions& options, const QString& folder, const Tab
         return;
     }
     if (downloaded) {
-        options.sites = std::move(downloaded);
+        useSiteTable(options, std::move(*downloaded));
         return;
     }
     findSiteTable(options, QString(), QString(), folder);

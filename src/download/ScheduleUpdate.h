@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QUrl>
 
@@ -48,7 +49,9 @@ QString sourceSetting(const store::Settings* settings);
 std::optional<QUrl> sourceAddress(const QString& text);
 
 // "Schedules: EiBi B26, updated 2026-12-13 10:42"; empty before a first update.
-QString updateLine(const store::Settings& settings);
+// With `locale`, the date and time in its short form, as a window shows the
+// data file's ("updated 13/12/2026 10:42").
+QString updateLine(const store::Settings& settings, const QLocale* locale = nullptr);
 // Remembers a successful update of `season` at the local time `when`; false
 // when the settings store refused it.
 [[nodiscard]] bool rememberUpdate(store::Settings& settings, const Season& season,

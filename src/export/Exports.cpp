@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,7 +14,10 @@
 #include <libical/ical.h>
 
 #include "favourites/FavouriteListing.h"
+#include "query/EntryChecks.h"
+#include "store/DataFolder.h"
 #include "store/ScheduleRecord.h"
+#include "store/SmallFile.h"
 #include "store/TextForms.h"
 
 namespace exports {
@@ -131,31 +135,30 @@ icalcomponent* icalEvent(const Schedule& schedule, QDate first, QDate last, cons
     return event;
 }
 
-ExportOutput ical(const std::vector<Schedule>& schedules, const ExportOptions& options)
+QByteArray ical(const std::vector<Schedule>& schedules, const ExportOptions& options)
 {
-    ExportOutput output;
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(),
                                icalproperty_new_prodid("-//Kelvoran//Kelvoran//EN"));
     std::map<QString, int> ranks;
     for (const Schedule& schedule : schedules) {
-        const std::optional<QDate> first = favourites::firstOccurrenceDay(schedule);
-        const std::optional<QDate> last = favourites::lastOccurrenceDay(schedule);
-        if (!first || !last) {
-            ++output.leftOut;
-            continue;
-        }
+        // Every schedule here takes place (see leaveOut()).
+        const QDate first = *favourites::firstOccurrenceDay(schedule);
+        const QDate last = *favourites::lastOccurrenceDay(schedule);
         const QString base = scheduleUid(schedule, 1);
         const int rank = ++ranks[base];
+        // The part after midnight of a split broadcast: reminded with its first part.
+        ExportOptions own = options;
+        if (favourites::continuesBroadcast(schedule, first, schedules))
+            own.alarmMinutes.reset();
         icalcomponent_add_component(
-            calendar.get(),
-            icalEvent(schedule, *first, *last, scheduleUid(schedule, rank), options));
+            calendar.get(), icalEvent(schedule, first, last, scheduleUid(schedule, rank), own));
     }
     char* text = icalcomponent_as_ical_string_r(calendar.get());
-    output.bytes = QByteArray(text);
+    QByteArray bytes(text);
     icalmemory_free_buffer(text);
-    return output;
+    return bytes;
 }
 
 // ---- Receivers' lists and the table --------------------------------------------
@@ -238,27 +241,72 @@ QString csvField(const QString& text)
     return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+// A text cell that a spreadsheet does not take for a formula: one beginning
+// with "=", "+", "-", "@", a tab or a carriage return begins with "'".
+QString textCell(const QString& text)
+{
+    static const QString FormulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && FormulaStarts.contains(text.front()))
+        return u'\'' + text;
+    return text;
+}
+
+// The days of the table: "Sun Mon Tue", in the records' order from Sunday,
+// or "none"; never a form a spreadsheet reads as a formula.
+QString csvDays(quint8 days)
+{
+    static const std::array<const char*, 8> Names{"",    "Sun", "Mon", "Tue",
+                                                  "Wed", "Thu", "Fri", "Sat"};
+    QStringList names;
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        if (days & store::dayBit(weekday))
+            names.append(QString::fromLatin1(Names[static_cast<std::size_t>(weekday)]));
+    }
+    return names.isEmpty() ? QStringLiteral("none") : names.join(u' ');
+}
+
 QByteArray csv(const std::vector<Schedule>& schedules)
 {
     QString text = QStringLiteral("station,frequency_khz,start_utc,end_utc,days,first_day,"
                                   "last_day,language,programme,zone\r\n");
     for (const Schedule& schedule : schedules) {
-        const QStringList fields{schedule.station,
-                                 QString::number(schedule.freqKhz),
-                                 hhmm(schedule.startSeconds),
-                                 hhmm(schedule.endSeconds),
-                                 store::daysText(schedule.days),
-                                 dateText(schedule.firstDay),
-                                 dateText(schedule.lastDay),
-                                 store::languageCode(schedule.langue),
-                                 schedule.programme,
-                                 schedule.zone};
+        const QStringList fields{textCell(schedule.station),   QString::number(schedule.freqKhz),
+                                 hhmm(schedule.startSeconds),  hhmm(schedule.endSeconds),
+                                 csvDays(schedule.days),       dateText(schedule.firstDay),
+                                 dateText(schedule.lastDay),   store::languageCode(schedule.langue),
+                                 textCell(schedule.programme), textCell(schedule.zone)};
         QStringList quoted;
         for (const QString& field : fields)
             quoted.append(csvField(field));
         text += quoted.join(u',') + QStringLiteral("\r\n");
     }
     return text.toUtf8();
+}
+
+// Why `schedule` is left out of every format, counted in `leftOut`; false
+// when it is written.
+bool leaveOut(const Schedule& schedule, LeftOut& leftOut)
+{
+    if (schedule.freqKhz <= 0)
+        ++leftOut.noFrequency;
+    else if (schedule.neverOnAir())
+        ++leftOut.neverOnAir;
+    else if (!favourites::firstOccurrenceDay(schedule))
+        ++leftOut.noWeekday;
+    else if (favourites::lastOccurrenceDay(schedule)->year() > LastYear)
+        ++leftOut.tooLate;
+    else
+        return false;
+    return true;
+}
+
+// The schedule with its texts through the quoting rule of outside text.
+Schedule quoted(Schedule schedule)
+{
+    schedule.station = query::quotedText(schedule.station);
+    schedule.programme = query::quotedText(schedule.programme);
+    schedule.zone = query::quotedText(schedule.zone);
+    return schedule;
 }
 
 } // namespace
@@ -295,6 +343,17 @@ QString fileFilter(Format format)
     return QString::fromLatin1(infoOf(format).filter);
 }
 
+store::Result<> writeExportFile(const QString& path, const QByteArray& bytes,
+                                const QString& dataFolder)
+{
+    if (store::isDataFolderFile(dataFolder, path))
+        return store::failure(QStringLiteral("Cannot write %1: it is one of the files of the data "
+                                             "folder; nothing was written")
+                                  .arg(QDir::toNativeSeparators(path)),
+                              store::ErrorKind::Input);
+    return store::writeUserFile(path, bytes);
+}
+
 QString scheduleUid(const Schedule& schedule, int rank)
 {
     const QStringList fields{schedule.station,
@@ -314,22 +373,62 @@ QString scheduleUid(const Schedule& schedule, int rank)
         .arg(rank);
 }
 
+QString schedulesText(int count)
+{
+    return store::countedNoun(count, QStringLiteral("schedule"));
+}
+
+QStringList leftOutLines(const LeftOut& leftOut)
+{
+    const std::array<std::pair<int, const char*>, 4> reasons{{
+        {leftOut.noFrequency, "its frequency is 0 kHz or below|their frequency is 0 kHz or below"},
+        {leftOut.neverOnAir, "it ends when or before it starts, so it is never on the air|they end "
+                             "when or before they start, so they are never on the air"},
+        {leftOut.noWeekday, "none of its weekdays lies between its dates, so it is never on the "
+                            "air|none of their weekdays lies between their dates, so they are "
+                            "never on the air"},
+        {leftOut.tooLate, "it takes place after the year 2999, which calendars do not hold|they "
+                          "take place after the year 2999, which calendars do not hold"},
+    }};
+    QStringList lines;
+    for (const auto& [count, texts] : reasons) {
+        if (count == 0)
+            continue;
+        const QStringList forms = QString::fromLatin1(texts).split(u'|');
+        lines.append(
+            QStringLiteral("%1 left out: %2").arg(schedulesText(count), forms[count == 1 ? 0 : 1]));
+    }
+    return lines;
+}
+
 ExportOutput exportSchedules(Format format, const std::vector<Schedule>& schedules,
                              const ExportOptions& options)
 {
+    ExportOutput output;
+    std::vector<Schedule> kept;
+    for (const Schedule& schedule : schedules) {
+        if (!leaveOut(schedule, output.leftOut))
+            kept.push_back(quoted(schedule));
+    }
+    output.written = static_cast<int>(kept.size());
     switch (format) {
     case Format::Ical:
-        return ical(schedules, options);
+        output.bytes = ical(kept, options);
+        break;
     case Format::Gqrx:
-        return {gqrx(schedules)};
+        output.bytes = gqrx(kept);
+        break;
     case Format::Sdrpp:
-        return {sdrpp(schedules)};
+        output.bytes = sdrpp(kept);
+        break;
     case Format::Kiwi:
-        return {kiwi(schedules)};
+        output.bytes = kiwi(kept);
+        break;
     case Format::Csv:
-        return {csv(schedules)};
+        output.bytes = csv(kept);
+        break;
     }
-    return {};
+    return output;
 }
 
 } // namespace exports

@@ -64,8 +64,21 @@ FavouriteListing listFavourites(const QStringList& favourites,
             [&](const Broadcast& broadcast) { return broadcast.schedule.station == name; });
         if (!listed)
             listing.idle.append(name);
+        const auto own = byStation.find(name);
+        if (!listed && own != byStation.end() &&
+            std::none_of(own->second.begin(), own->second.end(), [](const Schedule& schedule) {
+                return firstOccurrenceDay(schedule).has_value();
+            }))
+            listing.neverOnAir.append(name);
     }
     return listing;
+}
+
+QString idleLine(const FavouriteListing& listing, const QString& name)
+{
+    if (listing.neverOnAir.contains(name))
+        return QStringLiteral("%1: never on the air (no schedule of it takes place)").arg(name);
+    return QStringLiteral("%1: nothing in the next 24 hours").arg(name);
 }
 
 QString startsInText(const Broadcast& broadcast)

@@ -25,7 +25,14 @@ struct FavouriteListing
     QStringList favourites;            // every favourite, in the list order
     std::vector<Broadcast> broadcasts; // in start order (then station, frequency)
     QStringList idle;                  // the favourites with nothing in the next 24 hours
+    // Those of them with schedules none of which is ever on the air (none of
+    // its weekdays between its dates, or its end not after its start).
+    QStringList neverOnAir;
 };
+
+// The line of an idle favourite: "Weekend Radio: nothing in the next 24
+// hours", or "Sunday Only: never on the air (no schedule of it takes place)".
+QString idleLine(const FavouriteListing& listing, const QString& name);
 
 // The broadcasts of the favourite stations that are on at `nowUtc` or start in
 // the next 24 hours. Each schedule appears once: "on now" when it is on, else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace store {
 class Settings;
 }
@@ -20,6 +22,11 @@ struct ReminderSettings
     bool tune = false;
 
     static ReminderSettings read(const store::Settings* settings);
+    // The minutes of the calendar's alarms: none while the reminders are off.
+    std::optional<int> alarmMinutes() const
+    {
+        return enabled ? std::optional<int>(minutes) : std::nullopt;
+    }
     // False when the settings store refused it.
     bool write(store::Settings& settings) const;
 };

@@ -52,13 +52,13 @@ int weekdayOf(QDate day)
 
 bool Schedule::takesPlaceOn(QDate day) const
 {
-    return day >= firstDay && day <= lastDay && (days & store::dayBit(weekdayOf(day))) != 0;
+    return !neverOnAir() && day >= firstDay && day <= lastDay &&
+           (days & store::dayBit(weekdayOf(day))) != 0;
 }
 
 Occurrence occurrenceOn(const Schedule& schedule, QDate day)
 {
-    const QDate endDay = schedule.crossesMidnight() ? day.addDays(1) : day;
-    return {utcAt(day, schedule.startSeconds), utcAt(endDay, schedule.endSeconds)};
+    return {utcAt(day, schedule.startSeconds), utcAt(day, schedule.endSeconds)};
 }
 
 std::optional<QDate> firstOccurrenceDay(const Schedule& schedule)

@@ -36,10 +36,12 @@ struct Schedule
     // The record's schedule; nullopt when a time or a date is no value.
     static std::optional<Schedule> of(const store::ScheduleRecord& record);
 
-    // ETime not after STime: each occurrence ends on the next day.
-    bool crossesMidnight() const { return endSeconds <= startSeconds; }
+    // ETime not after STime (ending at 00:00 included): as the main window
+    // reads such a schedule, it is never on the air, so it is never listed as
+    // a broadcast, reminded, tuned or exported.
+    bool neverOnAir() const { return endSeconds <= startSeconds; }
     // Whether an occurrence starts on the UTC date `day`: one of the weekdays,
-    // within the validity dates.
+    // within the validity dates, of a schedule that is ever on the air.
     bool takesPlaceOn(QDate day) const;
 };
 
@@ -54,10 +56,10 @@ struct Occurrence
 };
 
 // When a broadcast takes place: on each UTC date that is one of its weekdays
-// and lies within its validity dates, from STime to ETime on that date, or to
-// ETime on the next day when ETime is not after STime. A schedule of 20:00 to
-// 21:00 on Mondays from 2026-01-05 to 2026-01-19 takes place three times; one
-// of 23:00 to 01:00 ends each time at 01:00 on Tuesday.
+// and lies within its validity dates, from STime to ETime on that date. A
+// schedule of 20:00 to 21:00 on Mondays from 2026-01-05 to 2026-01-19 takes
+// place three times; one of 23:00 to 01:00 never does (the importer splits a
+// broadcast across midnight into 23:00-23:59 and 00:00-01:00).
 Occurrence occurrenceOn(const Schedule& schedule, QDate day);
 
 // The first and the last day on which the schedule takes place; nullopt when

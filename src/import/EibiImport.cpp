@@ -277,10 +277,13 @@ void EibiImport::readRow(const Row& row)
         return skip(reason::SummerOnly);
     if (*khz > store::HighestFrequency)
         return skip(reason::AboveRange);
-    const bool leftOutUtility = !m_options.includeUtilities && isUtilityFrequency(*khz);
+    const bool utilityBand = isUtilityFrequency(*khz);
+    const bool leftOutUtility =
+        !m_options.includeUtilities && (utilityBand || isUtilityStation(field(Station)));
+    const QString utilityReason = utilityBand ? reason::Utility : reason::UtilityName;
     const std::optional<quint8> days = daysMask(field(Days));
     if (!days)
-        return skip(leftOutUtility ? reason::Utility : reason::daysForm(field(Days)));
+        return skip(leftOutUtility ? utilityReason : reason::daysForm(field(Days)));
 
     store::ScheduleRecord record = store::ScheduleRecord::blank();
     store::setFixedText(record.Station, store::cp1252::encode(field(Station)));
@@ -335,7 +338,7 @@ void EibiImport::readRow(const Row& row)
             for (const qint32 recordNo : sameSchedules(part, earlierForms, otherName))
                 m_removed.insert(recordNo);
         }
-        return skip(reason::Utility);
+        return skip(utilityReason);
     }
     if (m_options.endedBefore) {
         const qint64 first = store::ole::dayNumberOf(*m_options.endedBefore);
@@ -526,6 +529,17 @@ ImportRun importInto(store::ScheduleStore& scheduleStore, const QByteArray& file
                       [&fileBytes](EibiImport& eibiImport) { return eibiImport.read(fileBytes); });
 }
 
+void useSiteTable(ImportOptions& options, SiteTable table)
+{
+    if (const int refused = table.refusedNames(); refused > 0)
+        options.warnings << QStringLiteral("%1 left out of the site table: %2 a control character")
+                                .arg(refused == 1 ? QStringLiteral("1 site name")
+                                                  : QStringLiteral("%1 site names").arg(refused),
+                                     refused == 1 ? QStringLiteral("it holds")
+                                                  : QStringLiteral("they hold"));
+    options.sites = std::make_shared<const SiteTable>(std::move(table));
+}
+
 void findSiteTable(ImportOptions& options, const QString& named, const QString& csvPath,
                    const QString& dataFolder)
 {
@@ -536,7 +550,7 @@ void findSiteTable(ImportOptions& options, const QString& named, const QString& 
                                     .arg(table.message());
             return;
         }
-        options.sites = std::make_shared<const SiteTable>(std::move(*table));
+        useSiteTable(options, std::move(*table));
     };
     if (!named.isEmpty())
         return use(named);
@@ -545,7 +559,7 @@ void findSiteTable(ImportOptions& options, const QString& named, const QString& 
         const QString beside = QFileInfo(csvPath).dir().filePath(PublishedSiteTableName);
         if (QFileInfo(beside).isFile()) {
             if (store::Result<SiteTable> table = SiteTable::readFile(beside); table) {
-                options.sites = std::make_shared<const SiteTable>(std::move(*table));
+                useSiteTable(options, std::move(*table));
                 return;
             }
         }

@@ -98,6 +98,8 @@ inline const QString SummerOnly = QStringLiteral("persistence 5 (summer only) in
 inline const QString AboveRange =
     QStringLiteral("frequency above %1 kHz").arg(store::HighestFrequency);
 inline const QString Utility = QStringLiteral("utility station (aeronautical or maritime band)");
+inline const QString UtilityName =
+    QStringLiteral("utility station (its name names a mode or a utility service)");
 inline const QString Ended = QStringLiteral("ended before today");
 inline const QString InDataFile = QStringLiteral("already in the data file");
 inline const QString EarlierRow = QStringLiteral("same record as an earlier row");
@@ -192,6 +194,10 @@ ImportRun importInto(store::ScheduleStore& scheduleStore, const QByteArray& file
 // `options.warnings` for a table that cannot be read; none found is no fault.
 void findSiteTable(ImportOptions& options, const QString& named, const QString& csvPath,
                    const QString& dataFolder);
+
+// Names the sites of an import with `table`: sets `options.sites`, and warns
+// of the site names the table left out for a control character.
+void useSiteTable(ImportOptions& options, SiteTable table);
 
 // Imports the EiBi schedule file `csvPath` into the data file of `dataFolder`,
 // holding the folder's writer lock, all new records in one write. A dry run

@@ -1,10 +1,11 @@
 #include "SiteTable.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 #include "FileLimits.h"
+#include "query/EntryChecks.h"
+#include "store/PlatformFile.h"
 
 namespace eibi {
 
@@ -91,6 +92,12 @@ store::Result<SiteTable> SiteTable::read(const QByteArray& bytes)
         const Entry entry = readEntry(entryText);
         if (entry.name.isEmpty())
             continue;
+        // A name that would put escape sequences on a terminal or break a line
+        // of an export, like a row's own field that holds one.
+        if (query::hasControlCharacter(entry.name)) {
+            ++table.m_refusedNames;
+            continue;
+        }
         if ((entry.code.isEmpty() || entry.except) && !country->uncoded)
             country->uncoded = entry.name;
         if (!entry.code.isEmpty())
@@ -108,20 +115,15 @@ store::Result<SiteTable> SiteTable::read(const QByteArray& bytes)
 
 store::Result<SiteTable> SiteTable::readFile(const QString& path)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return store::failure(QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()));
-    if (file.size() > MaxSiteTableBytes)
-        return store::failure(QStringLiteral("%1 is larger than %2 MB: no code table is that large")
-                                  .arg(shown)
-                                  .arg(MaxSiteTableBytes / (1024 * 1024)));
-    const QByteArray bytes = file.read(MaxSiteTableBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return store::failure(QStringLiteral("cannot read %1: %2").arg(shown, file.errorString()));
-    store::Result<SiteTable> table = read(bytes);
+    // Only a regular file: a FIFO would be waited on, a device read without end.
+    const store::Result<QByteArray> bytes =
+        store::platform::readRegularFile(path, MaxSiteTableBytes);
+    if (!bytes)
+        return bytes.error();
+    store::Result<SiteTable> table = read(*bytes);
     if (!table)
-        return store::failure(shown + QStringLiteral(": ") + table.message());
+        return store::failure(QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                              table.message());
     return table;
 }
 

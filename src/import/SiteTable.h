@@ -27,7 +27,8 @@ inline const QString PublishedSiteTableName = QStringLiteral("README.TXT");
 //     LTU: Sitkunai 55N02'37"-23E48'28" except:             rows without a code
 //          v-Viesintos 55N42-24E59                          site "v"
 //
-// A site's name is the entry up to its first comma, without the coordinates.
+// A site's name is the entry up to its first comma, without the coordinates;
+// a name holding a control character is left out (and counted).
 class SiteTable
 {
 public:
@@ -42,6 +43,8 @@ public:
     std::optional<QString> siteName(QStringView country, QStringView code) const;
 
     int countryCount() const { return static_cast<int>(m_countries.size()); }
+    // The site names left out because they hold a control character.
+    int refusedNames() const { return m_refusedNames; }
 
 private:
     struct Country
@@ -51,6 +54,7 @@ private:
     };
 
     std::map<QString, Country> m_countries;
+    int m_refusedNames = 0;
 };
 
 } // namespace eibi

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include <QRegularExpression>
+
 namespace eibi {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr double LowestBroadcastKhz = 148.5; // the long-wave broadcast band's s
 
 struct Band
 {
-    double low; // kHz, itself outside
+    double low; // kHz, both ends inside
     double high;
 };
 
@@ -29,7 +31,30 @@ bool isUtilityFrequency(double khz)
 {
     return khz < LowestBroadcastKhz ||
            std::any_of(std::begin(UtilityBands), std::end(UtilityBands),
-                       [khz](const Band& band) { return khz > band.low && khz < band.high; });
+                       [khz](const Band& band) { return khz >= band.low && khz <= band.high; });
+}
+
+QStringList utilityWords()
+{
+    return {QStringLiteral("RTTY"),   QStringLiteral("FSK"),  QStringLiteral("Fax"),
+            QStringLiteral("CW"),     QStringLiteral("USB"),  QStringLiteral("LSB"),
+            QStringLiteral("HFDL"),   QStringLiteral("ALE"),  QStringLiteral("Meteo"),
+            QStringLiteral("VOLMET"), QStringLiteral("Navy"), QStringLiteral("Coast Guard"),
+            QStringLiteral("Numbers")};
+}
+
+bool isUtilityStation(QStringView station)
+{
+    static const QRegularExpression words = [] {
+        QStringList alternatives;
+        for (const QString& word : utilityWords())
+            alternatives.append(QRegularExpression::escape(word).replace(QStringLiteral("\\ "),
+                                                                         QStringLiteral("\\s+")));
+        return QRegularExpression(QStringLiteral("\\b(%1)\\b").arg(alternatives.join(u'|')),
+                                  QRegularExpression::CaseInsensitiveOption |
+                                      QRegularExpression::UseUnicodePropertiesOption);
+    }();
+    return words.match(station.toString()).hasMatch();
 }
 
 } // namespace eibi

@@ -163,7 +163,7 @@ store::Result<StationFrequencies> onAirFrequencies(store::ScheduleStore& schedul
         return key && hasStation(bytes, *key) && isOnAir(numbersOf(bytes), query);
     };
     const store::Result<> scanned = scan(scheduleStore, keep, [&](const ScheduleRecord& record) {
-        lines.push_back({frequencyLine(record), record.Freq});
+        lines.push_back({frequencyLine(record), record.Freq, QString()});
         if (first)
             result.programme = store::fullText(record.ProgName);
         first = false;
@@ -200,7 +200,7 @@ store::Result<OnAirOverview> onAirOverview(store::ScheduleStore& scheduleStore,
         }
         if (station.number == first) {
             const ScheduleRecord record = ScheduleRecord::fromBytes(bytes);
-            lines.push_back({frequencyLine(record), record.Freq});
+            lines.push_back({frequencyLine(record), record.Freq, QString()});
         }
     });
     if (!scanned)
@@ -222,7 +222,7 @@ store::Result<std::vector<OnAirStation>> onAirListing(store::ScheduleStore& sche
         if (station.added)
             stations.push_back(
                 {store::fullText(record.Station), {{}, store::fullText(record.ProgName), {}}});
-        lines.push_back({station.number, {frequencyLine(record), record.Freq}});
+        lines.push_back({station.number, {frequencyLine(record), record.Freq, QString()}});
     });
     if (!scanned)
         return scanned.error();
@@ -300,7 +300,7 @@ store::Result<std::vector<FrequencyLine>> hourListLines(store::ScheduleStore& sc
     const HourQuery query = HourQuery::make(hour, today);
     const auto inHour = [&](const char* bytes) { return isOnInHour(numbersOf(bytes), query); };
     const store::Result<> scanned = scan(scheduleStore, inHour, [&](const ScheduleRecord& record) {
-        lines.push_back({hourLine(record), record.Freq});
+        lines.push_back({hourLine(record), record.Freq, store::fullText(record.Station)});
     });
     if (!scanned)
         return scanned.error();

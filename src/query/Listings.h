@@ -36,6 +36,7 @@ struct FrequencyLine
 {
     QString line;
     qint16 freq = 0;
+    QString station; // the record's full Station text (the hour list only, else empty)
 };
 
 // The chosen station's frequency lines and the full ProgName of its first on-air

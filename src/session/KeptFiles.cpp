@@ -1,5 +1,8 @@
 #include "KeptFiles.h"
 
+#include <utility>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +14,7 @@ namespace session {
 
 QStringList keptFiles(const QString& folder)
 {
-    return QDir(folder).entryList({QStringLiteral("sked-*.csv"), QStringLiteral("eibi-readme.txt"),
-                                   QStringLiteral("Favourites.txt")},
-                                  QDir::Files, QDir::Name);
+    return QDir(folder).entryList(store::keptFilePatterns(), QDir::Files, QDir::Name);
 }
 
 base::Result<> keepFile(const QString& path, const QByteArray& bytes)
@@ -27,8 +28,11 @@ base::Result<> keepFile(const QString& path, const QByteArray& bytes)
 
 namespace {
 
-base::Result<> copyIfMissing(const QString& source, const QString& target)
+// Copies `source` as `target` where `target` is missing, with the source's
+// permission bits; true in `copied` when it made the copy.
+base::Result<> copyIfMissing(const QString& source, const QString& target, bool& copied)
 {
+    copied = false;
     if (QFileInfo::exists(target) || !QFileInfo(source).isFile())
         return {};
     QFile file(source);
@@ -39,26 +43,43 @@ base::Result<> copyIfMissing(const QString& source, const QString& target)
     if (file.error() != QFileDevice::NoError)
         return base::failure(QStringLiteral("cannot read %1: %2")
                                  .arg(QDir::toNativeSeparators(source), file.errorString()));
-    return keepFile(target, bytes);
+    if (base::Result<> kept = keepFile(target, bytes); !kept)
+        return kept;
+    copied = true;
+    if (!QFile::setPermissions(target, file.permissions()))
+        return base::failure(QStringLiteral("cannot keep the permissions of %1")
+                                 .arg(QDir::toNativeSeparators(target)));
+    return {};
 }
 
 } // namespace
 
-base::Result<> copyMissingFiles(const QString& from, const QString& to)
+base::Result<QStringList> copyMissingFiles(const QString& from, const QString& to)
 {
-    const QString oldData = store::findDataFile(from);
+    std::vector<std::pair<QString, QString>> copies;
     const QString newData = store::findDataFile(to);
-    if (!QFileInfo::exists(newData)) {
-        if (const base::Result<> copied = copyIfMissing(oldData, newData); !copied)
-            return copied;
+    if (!QFileInfo::exists(newData))
+        copies.emplace_back(store::findDataFile(from), newData);
+    for (const QString& name : keptFiles(from))
+        copies.emplace_back(QDir(from).filePath(name), QDir(to).filePath(name));
+    QStringList made;
+    for (const auto& [source, target] : copies) {
+        bool copied = false;
+        const base::Result<> result = copyIfMissing(source, target, copied);
+        if (copied)
+            made.append(target);
+        if (!result) {
+            removeCopies(made);
+            return result.error();
+        }
     }
-    for (const QString& name : keptFiles(from)) {
-        if (const base::Result<> copied =
-                copyIfMissing(QDir(from).filePath(name), QDir(to).filePath(name));
-            !copied)
-            return copied;
-    }
-    return {};
+    return made;
+}
+
+void removeCopies(const QStringList& copies)
+{
+    for (const QString& path : copies)
+        QFile::remove(path);
 }
 
 } // namespace session

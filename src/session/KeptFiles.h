@@ -17,8 +17,12 @@ QStringList keptFiles(const QString& folder);
 base::Result<> keepFile(const QString& path, const QByteArray& bytes);
 
 // Copies the data file and the kept files of `from` into `to` where `to` has
-// none of that name (the data file's name matched ignoring case); a folder
-// that holds a data file keeps its own.
-base::Result<> copyMissingFiles(const QString& from, const QString& to);
+// none of that name (the data file's name matched ignoring case), each with
+// its permission bits; a folder that holds a data file keeps its own. Gives
+// the copies made; a copy that fails removes those made before it, so that
+// `to` is as it was.
+base::Result<QStringList> copyMissingFiles(const QString& from, const QString& to);
+// Removes the copies that copyMissingFiles made.
+void removeCopies(const QStringList& copies);
 
 } // namespace session

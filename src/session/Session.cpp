@@ -105,14 +105,17 @@ base::Result<> Session::moveTo(const QString& folder)
     store::WriterLock newLock(folder);
     if (base::Result<> locked = newLock.tryLock(); !locked)
         return locked;
-    if (base::Result<> copied = copyMissingFiles(oldFolder, folder); !copied)
-        return copied;
+    const base::Result<QStringList> copied = copyMissingFiles(oldFolder, folder);
+    if (!copied)
+        return copied.error();
     m_store.close();
     m_lock.swap(newLock); // the old folder's lock goes with `newLock`
     m_store.setFolder(folder);
     if (base::Result<> opened = m_store.open(); !opened) {
-        // Back to the old folder, which this program still holds.
+        // Back to the old folder, which this program still holds; the new
+        // folder as it was.
         m_lock.swap(newLock);
+        removeCopies(*copied);
         m_store.setFolder(oldFolder);
         (void)m_store.open();
         return opened;
@@ -288,6 +291,9 @@ base::Result<SeasonImport> Session::importSeason(const QUrl& address, const QByt
             QStringLiteral("Downloading %1 failed: %2").arg(shown, header.message()),
             base::ErrorKind::NotEibi);
 
+    // The site table first: a kept one is read without holding the lock.
+    eibi::ImportOptions chosen = options;
+    eibi::useDownloadedTable(chosen, folder(), table);
     std::optional<base::Result<WriteAccess>> access;
     if (dryRun) {
         if (base::Result<> opened = openForReading(); !opened)
@@ -297,8 +303,6 @@ base::Result<SeasonImport> Session::importSeason(const QUrl& address, const QByt
         if (!*access)
             return access->error();
     }
-    eibi::ImportOptions chosen = options;
-    eibi::useDownloadedTable(chosen, folder(), table);
     const eibi::ImportRun run = eibi::importInto(m_store, bytes, shown, chosen, dryRun);
     if (!run)
         return run.error();

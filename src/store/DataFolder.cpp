@@ -1,7 +1,13 @@
 #include "DataFolder.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
+
+#include "PlatformFile.h"
+#include "SmallFile.h"
+#include "WriterLock.h"
 
 namespace store {
 
@@ -37,6 +43,39 @@ QString canonicalDataFolder(const QString& folder)
         return QFileInfo(target).absolutePath();
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return canonical.isEmpty() ? QFileInfo(folder).absoluteFilePath() : canonical;
+}
+
+QStringList keptFilePatterns()
+{
+    return {QStringLiteral("sked-*.csv"), QStringLiteral("eibi-readme.txt"),
+            QStringLiteral("Favourites.txt"), QStringLiteral("Reminded.txt"),
+            QStringLiteral("Tuning.txt")};
+}
+
+bool isDataFolderFile(const QString& folder, const QString& path)
+{
+    const QString target = writeTarget(path);
+    const QFileInfo info(target);
+    const QString targetFolder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QStringList ownNames = QStringList{DataFileName, TempFileName, WriterLock::LockFileName,
+                                             QStringLiteral("~Favourites.tmp")} +
+                                 keptFilePatterns();
+    const QDir canonical(canonicalDataFolder(folder));
+    for (const QString& dataFolder : {canonical.path(), QFileInfo(folder).canonicalFilePath()}) {
+        if (targetFolder.isEmpty() || targetFolder != dataFolder)
+            continue;
+        if (QDir::match(ownNames, info.fileName()))
+            return true;
+    }
+    // Another name of an existing own file.
+    const std::optional<platform::FileId> id = platform::idOfPath(target);
+    if (!id)
+        return false;
+    const QStringList existing =
+        canonical.entryList(ownNames, QDir::Files | QDir::Hidden | QDir::System);
+    return std::any_of(existing.begin(), existing.end(), [&](const QString& name) {
+        return platform::idOfPath(canonical.filePath(name)) == id;
+    });
 }
 
 bool isInstalledProgram(const QString& programFolder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace store {
 
@@ -16,6 +17,18 @@ QString findDataFile(const QString& folder);
 // one when it does not exist). The lock, the temporary file and the rename
 // work there, whatever path led to the file.
 QString canonicalDataFolder(const QString& folder);
+
+// The name filters of the files kept beside the data file, which belong to
+// the data folder as the data file does: the kept season files
+// ("sked-b26.csv"), EiBi's code table, the favourites, the reminders
+// already given and the frequencies chosen to tune.
+QStringList keptFilePatterns();
+
+// Whether `path` (links followed) is one of the data folder's own files: the
+// data file, its lock, the temporary files of their rewrites or a kept file,
+// named in the folder however it is spelled, or the same file by another
+// name (a hard link). A write from outside (an export) never replaces one.
+bool isDataFolderFile(const QString& folder, const QString& path);
 
 // Whether `programFolder` is an installed program's: a folder "bin" with
 // "../share/kelvoran" beside it, the layout an installation makes.

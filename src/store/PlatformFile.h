@@ -52,9 +52,10 @@ public:
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
-    // Creates `path`, which must not exist, for writing; a link, even a dangling
-    // one, counts as existing. On failure `error()` names the reason.
-    bool create(const QString& path);
+    // Creates `path`, which must not exist, for writing, with the permission
+    // bits `mode` less the process's umask; a link, even a dangling one, counts
+    // as existing. On failure `error()` names the reason.
+    bool create(const QString& path, int mode = 0600);
     // Writes all of `size` bytes, going on after a short write.
     bool write(const char* data, qint64 size);
     // Flushes the written bytes to the disk.
@@ -62,6 +63,9 @@ public:
     // Gives the file the permission bits of the open file `model` and, where
     // this process may, its owner and group.
     bool copyAttributes(int model);
+    // The same from the file at `path` (links followed), opened without
+    // waiting on it.
+    bool copyAttributesOf(const QString& path);
     // Whether `path` still names the file this object created.
     bool isAt(const QString& path) const;
     void close();
@@ -105,6 +109,12 @@ void keepFreedMemory();
 // program without a word (SIGPIPE), so that the failure is reported like any
 // other. Called once, first thing in each program.
 void ignoreClosedPipes();
+
+// The bytes of `path` (links followed) when it is a regular file of at most
+// `maxBytes` bytes. A FIFO is never waited on and a device never read: both
+// are refused at once, as is a larger file. A missing file fails with the
+// kind NotFound; every message names the file.
+Result<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 
 // Writes all of `size` bytes to an open file, going on after a short write;
 // a failure's message is the system's reason (never "Unknown error").

@@ -1,6 +1,7 @@
 // The file system of Linux and the other POSIX systems.
 
 #include "PlatformFile.h"
+#include "PlatformFileParts.h"
 
 #include <cerrno>
 #include <csignal>
@@ -79,12 +80,13 @@ std::optional<FileId> idOfOpenFile(int handle)
     return idOf(info);
 }
 
-bool NewFile::create(const QString& path)
+bool NewFile::create(const QString& path, int mode)
 {
     close();
     // O_EXCL with O_CREAT refuses any existing entry, a link included.
-    m_handle = ::open(nativePath(path).constData(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    m_handle =
+        ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               static_cast<mode_t>(mode));
     return m_handle >= 0 || fail(errno);
 }
 
@@ -104,6 +106,38 @@ bool NewFile::copyAttributes(int model)
     if (::fchown(m_handle, info.st_uid, info.st_gid) != 0 && errno != EPERM)
         return fail(errno);
     return ::fchmod(m_handle, info.st_mode & 07777) == 0 || fail(errno);
+}
+
+bool NewFile::copyAttributesOf(const QString& path)
+{
+    // Non-blocking: a FIFO put in the file's place must not stop the write.
+    const int model = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (model < 0)
+        return fail(errno);
+    const bool copied = copyAttributes(model);
+    ::close(model);
+    return copied;
+}
+
+Result<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
+{
+    const int handle = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return unreadable(path, errno, errno == ENOENT);
+    QFile file;
+    // The file object closes the handle.
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return unreadable(path, EIO, false);
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(handle, &info) != 0)
+        return unreadable(path, errno, false);
+    if (!S_ISREG(info.st_mode))
+        return notRegular(path);
+    return readCapped(file, path, maxBytes);
 }
 
 bool NewFile::isAt(const QString& path) const

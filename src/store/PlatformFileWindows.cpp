@@ -2,10 +2,13 @@
 // runtime numbers over native handles; the calls below work on the handles.
 
 #include "PlatformFile.h"
+#include "PlatformFileParts.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <fcntl.h>
@@ -140,7 +143,7 @@ std::optional<FileId> idOfOpenFile(int handle)
     return idOfHandle(nativeHandle(handle));
 }
 
-bool NewFile::create(const QString& path)
+bool NewFile::create(const QString& path, int)
 {
     close();
     // CREATE_NEW refuses any existing entry, a link (even a dangling one) included.
@@ -166,6 +169,26 @@ bool NewFile::copyAttributes(int)
 {
     // A new file takes its access rights from its folder, as the data file did.
     return true;
+}
+
+bool NewFile::copyAttributesOf(const QString&)
+{
+    // A new file takes its access rights from its folder.
+    return true;
+}
+
+Result<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
+{
+    const EntryType type = entryType(path);
+    if (type == EntryType::Missing)
+        return unreadable(path, ERROR_FILE_NOT_FOUND, true);
+    if (type != EntryType::Regular && type != EntryType::Link)
+        return notRegular(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("Cannot read %1: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return readCapped(file, path, maxBytes);
 }
 
 bool NewFile::isAt(const QString& path) const

@@ -94,4 +94,10 @@ QString withoutTrailingBlanks(const QString& text)
     return text.left(end);
 }
 
+QString countedNoun(qint64 count, const QString& noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(noun,
+                                                    count == 1 ? QString() : QStringLiteral("s"));
+}
+
 } // namespace store

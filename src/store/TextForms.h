@@ -46,4 +46,8 @@ QString languageCode(quint8 langue);
 // shows it.
 QString withoutTrailingBlanks(const QString& text);
 
+// A count and its noun, in the plural unless the count is 1: "1 schedule",
+// "0 schedules", "2 schedules".
+QString countedNoun(qint64 count, const QString& noun);
+
 } // namespace store

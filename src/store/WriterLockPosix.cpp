@@ -4,7 +4,9 @@
 
 #include <cerrno>
 
+#include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include "LockHolder.h"
 #include "PlatformFile.h"
@@ -40,7 +42,11 @@ int openLockFile(const QByteArray& path, bool fresh)
         return handle;
     if (handle >= 0 || errno != EACCES)
         return handle;
-    return ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int readOnly = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    // No file to read (a folder we may not write): the first reason stands.
+    if (readOnly < 0 && errno == ENOENT)
+        errno = EACCES;
+    return readOnly;
 }
 
 } // namespace
@@ -54,6 +60,10 @@ Result<> WriterLock::tryLock()
     // one another process replaced meanwhile, one with a second name) is
     // removed and the lock tried again, a few times at most.
     bool fresh = false; // the next file is made new, with no other name
+    // How long a lock that is being taken is waited for: 100 times 10 ms.
+    constexpr int MaxWaits = 100;
+    constexpr unsigned long WaitMs = 10;
+    int waits = 0;
     for (int attempt = 0; attempt < 4; ++attempt) {
         const int handle = openLockFile(path, fresh);
         fresh = false;
@@ -78,10 +88,24 @@ Result<> WriterLock::tryLock()
         if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
             const int reason = errno;
             // A file with another name is no lock file: its text names nobody.
-            const Holder holder = info.st_nlink == 1 ? holderIn(contentsOf(handle)) : Holder{};
+            const QByteArray contents = info.st_nlink == 1 ? contentsOf(handle) : QByteArray();
             ::close(handle);
+            // Locked and still empty: another writer is taking it this moment
+            // and has not written its name yet. Asked again shortly.
+            if (reason == EWOULDBLOCK && info.st_nlink == 1 && contents.isEmpty() &&
+                waits < MaxWaits) {
+                ++waits;
+                --attempt;
+                QThread::msleep(WaitMs);
+                continue;
+            }
+            if (reason == EWOULDBLOCK && contents.isEmpty())
+                return failure(QStringLiteral("The data folder %1 is being taken by another "
+                                              "program; try again in a moment.")
+                                   .arg(QDir::toNativeSeparators(m_folder)),
+                               ErrorKind::Busy);
             if (reason == EWOULDBLOCK)
-                return busy(m_folder, m_path, holder);
+                return busy(m_folder, m_path, holderIn(contents));
             return cannotCreate(m_path, platform::errorText(reason));
         }
         // Locked: it counts only while the path still names this file.

@@ -417,6 +417,8 @@ private Q_SLOTS:
 #else
         writeFixture();
         const QByteArray before = testing::readBytes(dataFile());
+        // The C locale: the reason is the system's text, which a French
+        // locale, where it is installed, would translate.
         const Result result =
             // The system's reasons in English, whatever locales the machine has.
             testing::runCli(QStringList{u"--data-dir"_qs, m_data->path()} + arguments,

@@ -3,6 +3,13 @@
 
 #include <memory>
 
+#include <QtGlobal>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -54,6 +61,14 @@ class TestCliFavourites : public QObject
     Q_OBJECT
 
 private:
+    static int modeOf(const QString& path)
+    {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
+                                                                       : -1;
+    }
     testing::CliResult cli(const QStringList& arguments)
     {
         return testing::runCli(QStringList{QStringLiteral("--data-dir"), m_data->path()} +
@@ -104,13 +119,22 @@ private Q_SLOTS:
         QCOMPARE(favouritesBytes(), QByteArray("Radio France Int.\nVoice of Test\n"));
         QCOMPARE(QFileInfo(favouritesPath()).lastModified(), written);
 
-        // An unknown station, or another case: refused, nothing written.
-        for (const QString& name :
-             {QStringLiteral("Radio Nowhere"), QStringLiteral("voice of test")}) {
+        // An unknown station, or another case: refused, nothing written; a
+        // name in another case or the start of names is answered with them.
+        const std::pair<QString, QString> refusals[] = {
+            {QStringLiteral("Radio Nowhere"), QStringLiteral("no station named Radio Nowhere")},
+            {QStringLiteral("voice of test"),
+             QStringLiteral("no station named voice of test; did you mean \"Voice of Test\"?")},
+            {QStringLiteral("radio"),
+             QStringLiteral("no station named radio; did you mean \"Radio France Int.\"?")},
+            {QStringLiteral("V"), QStringLiteral("no station named V; did you mean \"Voice of "
+                                                 "Test\"?")},
+        };
+        for (const auto& [name, message] : refusals) {
             const testing::CliResult refused =
                 cli({QStringLiteral("favourite"), QStringLiteral("add"), name});
             QCOMPARE(refused.exitCode, 2);
-            QCOMPARE(refused.err, QStringLiteral("kelvoran-cli: no station named %1\n").arg(name));
+            QCOMPARE(refused.err, QStringLiteral("kelvoran-cli: %1\n").arg(message));
         }
         QCOMPARE(favouritesBytes(), QByteArray("Radio France Int.\nVoice of Test\n"));
 
@@ -375,6 +399,279 @@ private Q_SLOTS:
                  QStringList());
     }
 
+    void exportNeverReplacesWhatIsNoPlainFile_data()
+    {
+        // Where --output points, and the entry whose bytes must stay as they are.
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("the data file") << "DATA/Kelvo.Dat"
+                                       << "DATA/Kelvo.Dat";
+        QTest::newRow("the data file, spelt in another case through ./") << "DATA/./KELVO.DAT"
+                                                                         << "DATA/Kelvo.Dat";
+        QTest::newRow("a link to the data file") << "HOME/link.csv"
+                                                 << "DATA/Kelvo.Dat";
+        QTest::newRow("a second name of the data file") << "HOME/hard.csv"
+                                                        << "DATA/Kelvo.Dat";
+        QTest::newRow("the lock file's name") << "DATA/~KV.lock"
+                                              << "";
+        QTest::newRow("the favourites") << "DATA/Favourites.txt"
+                                        << "DATA/Favourites.txt";
+        QTest::newRow("the kept season file") << "DATA/sked-b25.csv"
+                                              << "DATA/sked-b25.csv";
+        QTest::newRow("the kept code table") << "DATA/eibi-readme.txt"
+                                             << "DATA/eibi-readme.txt";
+        QTest::newRow("a FIFO") << "HOME/special/fifo"
+                                << "";
+        QTest::newRow("a link to a FIFO") << "HOME/special/to-fifo"
+                                          << "";
+        QTest::newRow("a link to a character device") << "HOME/special/null"
+                                                      << "";
+    }
+
+    void exportNeverReplacesWhatIsNoPlainFile()
+    {
+        LINUX_ONLY("links, a FIFO and a device node as export targets");
+#ifdef Q_OS_UNIX
+        QFETCH(QString, target);
+        QFETCH(QString, kept);
+        const auto place = [this](QString path) {
+            return path.replace(QStringLiteral("DATA"), m_data->path())
+                .replace(QStringLiteral("HOME"), m_home->path());
+        };
+        writeFavourites("Voice of Test\n");
+        for (const char* name : {"sked-b25.csv", "eibi-readme.txt"}) {
+            QFile file(m_data->filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept\n");
+        }
+        const QString dataFile = m_data->filePath(QStringLiteral("Kelvo.Dat"));
+        QVERIFY(QFile::link(dataFile, m_home->filePath(QStringLiteral("link.csv"))));
+        QVERIFY(
+            ::link(QFile::encodeName(dataFile).constData(),
+                   QFile::encodeName(m_home->filePath(QStringLiteral("hard.csv"))).constData()) ==
+            0);
+        // Entries that a snapshot must not read (it would wait on the FIFO)
+        // stand in a folder of their own.
+        QVERIFY(QDir(m_home->path()).mkdir(QStringLiteral("special")));
+        const QString fifo = m_home->filePath(QStringLiteral("special/fifo"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QVERIFY(QFile::link(fifo, m_home->filePath(QStringLiteral("special/to-fifo"))));
+        // A character device of the test's own (the null device's numbers),
+        // never the system's /dev/null, which an export that failed to refuse
+        // would replace when run as root.
+        const QString device = m_home->filePath(QStringLiteral("special/device"));
+        const bool haveDevice =
+            ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+        if (target.endsWith(u"special/null") && !haveDevice)
+            QSKIP("no character device can be made here (mknod needs root)");
+        if (haveDevice)
+            QVERIFY(QFile::link(device, m_home->filePath(QStringLiteral("special/null"))));
+        const QByteArray keptBytes =
+            kept.isEmpty() ? QByteArray() : testing::readBytes(place(kept));
+        const testing::Snapshot dataBefore = testing::snapshot(m_data->path());
+        const testing::Snapshot homeBefore = testing::snapshot(m_home->path());
+
+        const testing::CliResult refused = cli({QStringLiteral("export"), QStringLiteral("csv"),
+                                                QStringLiteral("--output"), place(target)});
+        QCOMPARE(refused.exitCode, 2);
+        QCOMPARE(refused.out, QString());
+        QCOMPARE(refused.err.count(u'\n'), 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("nothing was written")),
+                 qPrintable(refused.err));
+        if (!kept.isEmpty())
+            QCOMPARE(testing::readBytes(place(kept)), keptBytes);
+        QCOMPARE(testing::changedNames(dataBefore, testing::snapshot(m_data->path())),
+                 QStringList());
+        QCOMPARE(testing::changedNames(homeBefore, testing::snapshot(m_home->path())),
+                 QStringList());
+        QCOMPARE(
+            QDir(m_home->filePath(QStringLiteral("special")))
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+            (haveDevice ? QStringList{QStringLiteral("device"), QStringLiteral("fifo"),
+                                      QStringLiteral("null"), QStringLiteral("to-fifo")}
+                        : QStringList{QStringLiteral("fifo"), QStringLiteral("to-fifo")}));
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+        if (haveDevice) {
+            QVERIFY(!QFileInfo(device).isFile());
+            QCOMPARE(QFileInfo(m_home->filePath(QStringLiteral("special/null"))).symLinkTarget(),
+                     device);
+        }
+        QVERIFY(QFileInfo(m_home->filePath(QStringLiteral("special/to-fifo"))).isSymLink());
+#endif
+    }
+
+    void exportFileKeepsItsModeAndItsLink()
+    {
+        const mode_t umaskNow = ::umask(0);
+        ::umask(umaskNow);
+        // A new file: the umask's mode.
+        const QString fresh = m_home->filePath(QStringLiteral("fresh.csv"));
+        QCOMPARE(cli({QStringLiteral("export"), QStringLiteral("csv"), QStringLiteral("--output"),
+                      fresh})
+                     .exitCode,
+                 0);
+        QCOMPARE(modeOf(fresh), 0666 & ~umaskNow);
+        // An existing one keeps its own.
+        QVERIFY(::chmod(QFile::encodeName(fresh).constData(), 0640) == 0);
+        QCOMPARE(cli({QStringLiteral("export"), QStringLiteral("ical"), QStringLiteral("--output"),
+                      fresh})
+                     .exitCode,
+                 0);
+        QCOMPARE(modeOf(fresh), 0640);
+        QVERIFY(testing::readBytes(fresh).startsWith("BEGIN:VCALENDAR"));
+        // A link is written through: it stays a link, its target takes the export.
+        const QString link = m_home->filePath(QStringLiteral("link.csv"));
+        QVERIFY(QFile::link(fresh, link));
+        QCOMPARE(
+            cli({QStringLiteral("export"), QStringLiteral("csv"), QStringLiteral("--output"), link})
+                .exitCode,
+            0);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(testing::readBytes(fresh).startsWith("station,"));
+        // The longest file name the system takes is a name for the export too.
+        const QString longest = m_home->filePath(QString(250, u'x') + QStringLiteral(".csv"));
+        const testing::CliResult longName = cli(
+            {QStringLiteral("export"), QStringLiteral("csv"), QStringLiteral("--output"), longest});
+        QCOMPARE(longName.err, QString());
+        QCOMPARE(longName.exitCode, 0);
+        QVERIFY(testing::readBytes(longest).startsWith("station,"));
+    }
+
+    void aFavouritesFileThatIsNoPlainFileIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("command");
+        const QStringList commands[] = {
+            {QStringLiteral("favourites")},
+            {QStringLiteral("export"), QStringLiteral("csv"), QStringLiteral("--favourites")},
+            {QStringLiteral("favourite"), QStringLiteral("add"), QStringLiteral("Voice of Test")}};
+        for (const char* kind : {"a FIFO", "a link to /dev/zero", "larger than 4 MB"}) {
+            for (const QStringList& command : commands)
+                QTest::addRow("%s: %s", kind, qPrintable(command.join(u' ')))
+                    << QString::fromLatin1(kind) << command;
+        }
+    }
+
+    void aFavouritesFileThatIsNoPlainFileIsRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, command);
+        if (kind == u"a FIFO") {
+            MAKE_FIFO(favouritesPath());
+        } else if (kind == u"a link to /dev/zero") {
+            MAKE_LINK(QStringLiteral("/dev/zero"), favouritesPath());
+        } else {
+            QFile large(favouritesPath());
+            QVERIFY(large.open(QIODevice::WriteOnly));
+            QVERIFY(large.resize(4 * 1024 * 1024 + 1)); // sparse: no disk space taken
+        }
+        // (No snapshot of the folder: reading the FIFO would wait.)
+        const QByteArray data = testing::readBytes(m_data->filePath(QStringLiteral("Kelvo.Dat")));
+        const QFileInfo entry(favouritesPath());
+        const testing::CliResult refused = cli(command);
+        QVERIFY(!refused.crashed);
+        QCOMPARE(refused.exitCode, 3);
+        QCOMPARE(refused.out, QString());
+        QCOMPARE(refused.err.count(u'\n'), 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("Favourites.txt")), qPrintable(refused.err));
+        QCOMPARE(testing::readBytes(m_data->filePath(QStringLiteral("Kelvo.Dat"))), data);
+        const QFileInfo after(favouritesPath());
+        QCOMPARE(after.isSymLink(), entry.isSymLink());
+        QCOMPARE(after.isFile(), entry.isFile());
+        QCOMPARE(
+            QDir(m_data->path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{QStringLiteral("Favourites.txt"), QStringLiteral("Kelvo.Dat")}));
+    }
+
+    void everyCommandAnswersHelp_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        for (const char* name :
+             {"export", "favourite", "favourites", "add", "on-air", "update", "delete", "tune"})
+            QTest::newRow(name) << QStringList{QString::fromLatin1(name), QStringLiteral("--help")};
+        QTest::newRow("after other words") << QStringList{
+            QStringLiteral("export"), QStringLiteral("csv"), QStringLiteral("--help")};
+    }
+
+    void everyCommandAnswersHelp()
+    {
+        QFETCH(QStringList, words);
+        const testing::CliResult help = cli(words);
+        QCOMPARE(help.exitCode, 0);
+        QCOMPARE(help.err, QString());
+        QVERIFY2(
+            help.out.startsWith(QStringLiteral("usage: kelvoran-cli [--data-dir DIR] [--json] %1 ")
+                                    .arg(words.first())),
+            qPrintable(help.out));
+    }
+
+    void anUnknownStationIsRefusedByTheExport()
+    {
+        const testing::CliResult refused =
+            cli({QStringLiteral("export"), QStringLiteral("csv"), QStringLiteral("--station"),
+                 QStringLiteral("Nope")});
+        QCOMPARE(refused.exitCode, 2);
+        QCOMPARE(refused.out, QString());
+        QCOMPARE(refused.err,
+                 QStringLiteral("kelvoran-cli: option --station: no station named Nope\n"));
+    }
+
+    void theCalendarRemindsOnlyWhenRemindersAreOn_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("reminders on") << true;
+        QTest::newRow("reminders off") << false;
+    }
+
+    void theCalendarRemindsOnlyWhenRemindersAreOn()
+    {
+        QFETCH(bool, enabled);
+        writeFavourites("Radio France Int.\n");
+        {
+            QSettings settings(m_home->filePath(QStringLiteral("config/Kelvoran/Kelvoran.conf")),
+                               QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Reminders/Enabled"), enabled);
+        }
+        const testing::CliResult exported =
+            cli({QStringLiteral("export"), QStringLiteral("ical"), QStringLiteral("--favourites")});
+        QCOMPARE(exported.exitCode, 0);
+        // Two events of the evening broadcast and of the split one: the part
+        // after midnight is never reminded on its own.
+        QCOMPARE(exported.out.count(QStringLiteral("BEGIN:VEVENT")), 3);
+        QCOMPARE(exported.out.count(QStringLiteral("BEGIN:VALARM")), enabled ? 2 : 0);
+    }
+
+    // As the main window reads it: a schedule whose end is not after its
+    // start is never on the air, so no list, reminder or export has it.
+    void aScheduleEndingBeforeItStartsIsNeverOnTheAir()
+    {
+        const QDate from(2026, 1, 1);
+        const QDate until(2026, 3, 28);
+        testing::writeDataFile(
+            m_data->path(),
+            {testing::makeRecord(QStringLiteral("Backwards Radio"), 1, from, until, store::AllDays,
+                                 6000, QStringLiteral("11:00"), QStringLiteral("10:00")),
+             testing::makeRecord(QStringLiteral("Backwards Radio"), 1, from, until, store::AllDays,
+                                 6010, QStringLiteral("12:41"), QStringLiteral("12:41"))});
+        writeFavourites("Backwards Radio\n");
+        const testing::CliResult listed =
+            cli({QStringLiteral("favourites"), QStringLiteral("--json"), QStringLiteral("--date"),
+                 QStringLiteral("2026-01-12"), QStringLiteral("--time"), QStringLiteral("10:30")});
+        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(listed.json().value(QStringLiteral("broadcasts")).toArray().size(), 0);
+        for (const char* format : {"ical", "gqrx"}) {
+            const testing::CliResult exported =
+                cli({QStringLiteral("export"), QString::fromLatin1(format),
+                     QStringLiteral("--favourites")});
+            QCOMPARE(exported.exitCode, 0);
+            QVERIFY2(!exported.out.contains(QStringLiteral("Backwards")), format);
+            QCOMPARE(exported.err,
+                     QStringLiteral("kelvoran-cli: 2 schedules left out: they end when or before "
+                                    "they start, so they are never on the air\n"));
+        }
+    }
+
     void icalLeavesOutSchedulesWithoutADay()
     {
         testing::writeDataFile(
@@ -386,8 +683,8 @@ private Q_SLOTS:
         QCOMPARE(exported.exitCode, 0);
         QVERIFY(!exported.out.contains(QStringLiteral("BEGIN:VEVENT")));
         QCOMPARE(exported.err,
-                 QStringLiteral("kelvoran-cli: 1 schedules left out: none of their weekdays lies "
-                                "between their dates\n"));
+                 QStringLiteral("kelvoran-cli: 1 schedule left out: none of its weekdays lies "
+                                "between its dates, so it is never on the air\n"));
     }
 };
 

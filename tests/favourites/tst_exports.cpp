@@ -2,6 +2,8 @@
 // weekly expansion against the occurrences the schedules define), JSON for
 // the receivers' lists, and a CSV reader for the table and gqrx's bookmarks.
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -36,9 +38,11 @@ Schedule schedule(const QString& station, QDate from, QDate until, quint8 days, 
         testing::makeRecord(station, langue, from, until, days, freq, start, end, programme, zone));
 }
 
-// The fixture: a weekly evening broadcast, one across midnight every day, one
-// whose only weekday lies outside its dates, an identical copy of the first,
-// one valid on a single day, and one with text that needs escaping and folding.
+// The fixture: a weekly evening broadcast, one split at midnight every day
+// (23:00-23:59, then 00:00-01:00 the day after, as the importer stores it),
+// one whose only weekday lies outside its dates, an identical copy of the
+// first, one valid on a single day, and one with text that needs escaping and
+// folding.
 std::vector<Schedule> fixture()
 {
     return {
@@ -46,7 +50,7 @@ std::vector<Schedule> fixture()
                  Monday | Wednesday | Friday, 9790, QStringLiteral("20:00"),
                  QStringLiteral("21:00"), QStringLiteral("FRA"), QStringLiteral("W Africa"), 0),
         schedule(QStringLiteral("Night Owl Radio"), QDate(2026, 1, 1), QDate(2026, 1, 31),
-                 store::AllDays, 6070, QStringLiteral("23:00"), QStringLiteral("01:00"),
+                 store::AllDays, 6070, QStringLiteral("23:00"), QStringLiteral("23:59"),
                  QStringLiteral("USA"), QStringLiteral("N America")),
         schedule(QStringLiteral("Sunday Only"), QDate(2026, 1, 5), QDate(2026, 1, 10), Sunday, 7300,
                  QStringLiteral("10:00"), QStringLiteral("11:00")),
@@ -57,10 +61,23 @@ std::vector<Schedule> fixture()
                  QStringLiteral("06:00"), QStringLiteral("06:30")),
         schedule(QStringLiteral("Radio Télé; \"Suisse\", Int."), QDate(2026, 1, 1),
                  QDate(2026, 12, 31), Sunday | Saturday, 12345, QStringLiteral("12:00"),
-                 QStringLiteral("00:00"),
+                 QStringLiteral("13:00"),
                  QStringLiteral("Programme en français, avec virgules; et accents éèà"),
                  QStringLiteral("Europe, Afrique du Nord; Proche-Orient")),
+        schedule(QStringLiteral("Night Owl Radio"), QDate(2026, 1, 2), QDate(2026, 2, 1),
+                 store::AllDays, 6070, QStringLiteral("00:00"), QStringLiteral("01:00"),
+                 QStringLiteral("USA"), QStringLiteral("N America")),
     };
+}
+
+// The schedules of the fixture that every format writes.
+std::vector<Schedule> everWritten(const std::vector<Schedule>& schedules)
+{
+    std::vector<Schedule> kept;
+    std::copy_if(
+        schedules.begin(), schedules.end(), std::back_inserter(kept),
+        [](const Schedule& one) { return favourites::firstOccurrenceDay(one).has_value(); });
+    return kept;
 }
 
 const QDateTime Stamp(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC);
@@ -181,6 +198,12 @@ private Q_SLOTS:
     void sdrppKeepsEveryBookmark();
     void kiwiList();
     void csvReadsBack();
+    void csvCellsAreNoFormulas_data();
+    void csvCellsAreNoFormulas();
+    void everyFormatLeavesOutTheSame_data();
+    void everyFormatLeavesOutTheSame();
+    void textFromTheDataFileIsQuoted_data();
+    void textFromTheDataFileIsQuoted();
     void formatNames();
 };
 
@@ -200,11 +223,13 @@ void TestExports::icalReadsBackWithItsWeeks()
     const std::vector<Schedule> schedules = fixture();
     const exports::ExportOutput written =
         exports::exportSchedules(Format::Ical, schedules, {.alarmMinutes = {}, .stamp = Stamp});
-    QCOMPARE(written.leftOut, 1); // "Sunday Only"
+    QCOMPARE(written.leftOut.total(), 1); // "Sunday Only"
+    QCOMPARE(written.leftOut.noWeekday, 1);
+    QCOMPARE(written.written, 6);
 
     icalcomponent* calendar = icalparser_parse_string(written.bytes.constData());
     QVERIFY(calendar);
-    QCOMPARE(icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT), 5);
+    QCOMPARE(icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT), 6);
     const QDateTime from(monday, QTime(0, 0), Qt::UTC);
     const QDateTime to = from.addDays(7);
     const std::multimap<QString, Span> fromCalendar = expandCalendar(calendar, from, to);
@@ -235,6 +260,8 @@ void TestExports::icalLinesAndIdentities()
     QVERIFY(bytes.contains("DTEND:20260107T210000Z"));
     QVERIFY(bytes.contains("RRULE:FREQ=WEEKLY;UNTIL=20260327T200000Z;BYDAY=MO,WE,FR"));
     QVERIFY(bytes.contains("DTSTART:20260101T230000Z"));
+    QVERIFY(bytes.contains("DTEND:20260101T235900Z"));
+    QVERIFY(bytes.contains("DTSTART:20260102T000000Z"));
     QVERIFY(bytes.contains("DTEND:20260102T010000Z"));
     QVERIFY(!bytes.contains("Sunday Only"));
 
@@ -285,6 +312,24 @@ void TestExports::icalAlarmFollowsTheReminder()
         exports::exportSchedules(Format::Ical, schedules, {.alarmMinutes = 90, .stamp = Stamp})
             .bytes;
     QVERIFY(ninety.contains("TRIGGER:-PT1H30M"));
+
+    // A broadcast split at midnight is reminded once, before its 23:00 part:
+    // the 00:00 part, on the air since 23:00, has no alarm of its own.
+    const std::vector<Schedule> all = fixture();
+    const QByteArray split = exports::exportSchedules(Format::Ical, {all.at(1), all.at(6)},
+                                                      {.alarmMinutes = 5, .stamp = Stamp})
+                                 .bytes;
+    icalcomponent* calendar = icalparser_parse_string(split.constData());
+    QVERIFY(calendar);
+    QStringList alarmed;
+    for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+         event; event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        if (icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT))
+            alarmed.append(
+                QString::fromUtf8(icaltime_as_ical_string(icalcomponent_get_dtstart(event))));
+    }
+    icalcomponent_free(calendar);
+    QCOMPARE(alarmed, QStringList{QStringLiteral("20260101T230000Z")});
 }
 
 void TestExports::occurrencesOfTheFixture()
@@ -294,10 +339,16 @@ void TestExports::occurrencesOfTheFixture()
     QCOMPARE(favourites::lastOccurrenceDay(schedules.at(0)), QDate(2026, 3, 27));
     QCOMPARE(favourites::firstOccurrenceDay(schedules.at(2)), std::nullopt);
     QCOMPARE(favourites::lastOccurrenceDay(schedules.at(4)), QDate(2026, 1, 10));
-    // Ending at 00:00 crosses midnight.
-    const favourites::Occurrence noon =
-        favourites::occurrenceOn(schedules.at(5), QDate(2026, 1, 3));
-    QCOMPARE(noon.end, QDateTime(QDate(2026, 1, 4), QTime(0, 0), Qt::UTC));
+    // Ending at 00:00, or not after the start, is never on the air, as the
+    // main window reads it.
+    for (const char* end : {"00:00", "11:00", "12:00"}) {
+        const Schedule never =
+            schedule(QStringLiteral("Never"), QDate(2026, 1, 1), QDate(2026, 1, 31), store::AllDays,
+                     6000, QStringLiteral("12:00"), QString::fromLatin1(end));
+        QVERIFY2(never.neverOnAir(), end);
+        QVERIFY2(!never.takesPlaceOn(QDate(2026, 1, 3)), end);
+        QCOMPARE(favourites::firstOccurrenceDay(never), std::nullopt);
+    }
 }
 
 void TestExports::gqrxBookmarks()
@@ -320,8 +371,8 @@ void TestExports::gqrxBookmarks()
                      QStringLiteral("AM"), QStringLiteral("10000"), QStringLiteral("Kelvoran")}));
     for (const QString& row : rows)
         QCOMPARE(row.split(u';').size(), 5);
-    QCOMPARE(rows.at(5).split(u';').at(1).trimmed(),
-             QStringLiteral("Radio Télé, \"Suisse\", Int. 12:00-00:00Z"));
+    QCOMPARE(rows.at(4).split(u';').at(1).trimmed(),
+             QStringLiteral("Radio Télé, \"Suisse\", Int. 12:00-13:00Z"));
 }
 
 void TestExports::sdrppKeepsEveryBookmark()
@@ -376,21 +427,21 @@ void TestExports::kiwiList()
 
 void TestExports::csvReadsBack()
 {
-    const std::vector<Schedule> schedules = fixture();
+    const std::vector<Schedule> schedules = everWritten(fixture());
     bool wellFormed = false;
     const std::vector<QStringList> records = readCsv(
-        QString::fromUtf8(exports::exportSchedules(Format::Csv, schedules).bytes), &wellFormed);
+        QString::fromUtf8(exports::exportSchedules(Format::Csv, fixture()).bytes), &wellFormed);
     QVERIFY(wellFormed);
     QCOMPARE(records.size(), schedules.size() + 1);
     QCOMPARE(records.at(0).join(u','),
              QStringLiteral("station,frequency_khz,start_utc,end_utc,days,first_day,last_day,"
                             "language,programme,zone"));
-    QCOMPARE(
-        records.at(1),
-        (QStringList{QStringLiteral("Radio France Int."), QStringLiteral("9790"),
-                     QStringLiteral("20:00"), QStringLiteral("21:00"), QStringLiteral("-M-W-F-"),
-                     QStringLiteral("2026-01-07"), QStringLiteral("2026-03-28"),
-                     QStringLiteral("fr"), QStringLiteral("FRA"), QStringLiteral("W Africa")}));
+    QCOMPARE(records.at(1),
+             (QStringList{QStringLiteral("Radio France Int."), QStringLiteral("9790"),
+                          QStringLiteral("20:00"), QStringLiteral("21:00"),
+                          QStringLiteral("Mon Wed Fri"), QStringLiteral("2026-01-07"),
+                          QStringLiteral("2026-03-28"), QStringLiteral("fr"), QStringLiteral("FRA"),
+                          QStringLiteral("W Africa")}));
     for (std::size_t i = 1; i < records.size(); ++i) {
         const QStringList& record = records.at(i);
         const Schedule& schedule = schedules.at(i - 1);
@@ -403,6 +454,150 @@ void TestExports::csvReadsBack()
         QCOMPARE(record.at(9), schedule.zone);
     }
     QCOMPARE(records.at(2).at(7), QStringLiteral("en"));
+    QCOMPARE(records.at(2).at(4), QStringLiteral("Sun Mon Tue Wed Thu Fri Sat"));
+}
+
+void TestExports::csvCellsAreNoFormulas_data()
+{
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<QString>("programme");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QStringList>("cells"); // station, days, programme, zone as read back
+    QTest::newRow("a formula as the station, an off Sunday")
+        << "=1+2*3"
+        << "FRA"
+        << "Europe" << QStringList{"'=1+2*3", "Mon Tue Wed Thu Fri Sat", "FRA", "Europe"};
+    QTest::newRow("a function as the zone")
+        << "Radio"
+        << ""
+        << "@SUM(A1:A9)" << QStringList{"Radio", "Mon Tue Wed Thu Fri Sat", "", "'@SUM(A1:A9)"};
+    QTest::newRow("plus and minus as the programme and the zone")
+        << "Radio"
+        << "+33 news"
+        << "-W Africa"
+        << QStringList{"Radio", "Mon Tue Wed Thu Fri Sat", "'+33 news", "'-W Africa"};
+    QTest::newRow("inside the text, a sign is text")
+        << "Radio 1+1"
+        << "A=B"
+        << "N-S" << QStringList{"Radio 1+1", "Mon Tue Wed Thu Fri Sat", "A=B", "N-S"};
+}
+
+void TestExports::csvCellsAreNoFormulas()
+{
+    QFETCH(QString, station);
+    QFETCH(QString, programme);
+    QFETCH(QString, zone);
+    QFETCH(QStringList, cells);
+    const quint8 offOnSunday = store::AllDays & ~Sunday;
+    const std::vector<Schedule> schedules{schedule(station, QDate(2026, 1, 1), QDate(2026, 3, 28),
+                                                   offOnSunday, 9790, QStringLiteral("20:00"),
+                                                   QStringLiteral("21:00"), programme, zone)};
+    bool wellFormed = false;
+    const std::vector<QStringList> records = readCsv(
+        QString::fromUtf8(exports::exportSchedules(Format::Csv, schedules).bytes), &wellFormed);
+    QVERIFY(wellFormed);
+    QCOMPARE(records.size(), std::size_t(2));
+    const QStringList& row = records.at(1);
+    QCOMPARE((QStringList{row.at(0), row.at(4), row.at(8), row.at(9)}), cells);
+}
+
+void TestExports::everyFormatLeavesOutTheSame_data()
+{
+    QTest::addColumn<int>("freq");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QDate>("until");
+    QTest::addColumn<quint8>("days");
+    QTest::addColumn<QString>("reason");
+    const QDate until(2026, 3, 28);
+    const auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
+    row("ends before it starts") << 9650 << "10:00" << until << store::AllDays
+                                 << "1 schedule left out: it ends when or before it starts, so it "
+                                    "is never on the air";
+    row("ends when it starts") << 9650 << "11:00" << until << store::AllDays
+                               << "1 schedule left out: it ends when or before it starts, so it is "
+                                  "never on the air";
+    row("ends at 00:00") << 9650 << "00:00" << until << store::AllDays
+                         << "1 schedule left out: it ends when or before it starts, so it is "
+                            "never on the air";
+    row("a negative frequency") << -9650 << "12:00" << until << store::AllDays
+                                << "1 schedule left out: its frequency is 0 kHz or below";
+    row("a frequency of 0") << 0 << "12:00" << until << store::AllDays
+                            << "1 schedule left out: its frequency is 0 kHz or below";
+    row("typed 3026 for 2026") << 9650 << "12:00" << QDate(3026, 3, 28) << store::AllDays
+                               << "1 schedule left out: it takes place after the year 2999, which "
+                                  "calendars do not hold";
+    row("its only weekday outside its dates")
+        << 9650 << "12:00" << QDate(2026, 1, 3) << Sunday
+        << "1 schedule left out: none of its weekdays lies between its dates, so it is never on "
+           "the air";
+}
+
+void TestExports::everyFormatLeavesOutTheSame()
+{
+    QFETCH(int, freq);
+    QFETCH(QString, end);
+    QFETCH(QDate, until);
+    QFETCH(quint8, days);
+    QFETCH(QString, reason);
+    // 2026-01-01 is a Thursday.
+    const std::vector<Schedule> schedules{schedule(QStringLiteral("Left Out"), QDate(2026, 1, 1),
+                                                   until, days, static_cast<qint16>(freq),
+                                                   QStringLiteral("11:00"), end),
+                                          fixture().front()};
+    for (const QString& name : exports::formatNames()) {
+        const exports::ExportOutput output = exports::exportSchedules(
+            *exports::formatNamed(name), schedules, {.alarmMinutes = 5, .stamp = Stamp});
+        QVERIFY2(!output.bytes.contains("Left Out"), qPrintable(name));
+        QVERIFY2(output.bytes.contains("Radio France Int."), qPrintable(name));
+        QCOMPARE(output.written, 1);
+        QCOMPARE(exports::leftOutLines(output.leftOut), QStringList{reason});
+    }
+}
+
+void TestExports::textFromTheDataFileIsQuoted_data()
+{
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line ends") << QStringLiteral("Evil\r\nRadio\n") << "Evil\\r\\nRadio\\n";
+    QTest::newRow("NUL") << (QStringLiteral("Ev") + QChar(u'\0') + QStringLiteral("il Radio"))
+                         << "Ev\\x00il Radio";
+    QTest::newRow("escape sequence")
+        << QStringLiteral("\x1b]0:pwned\x07Radio") << "\\x1b]0:pwned\\x07Radio";
+}
+
+void TestExports::textFromTheDataFileIsQuoted()
+{
+    QFETCH(QString, station);
+    QFETCH(QString, shown);
+    Schedule hostile = fixture().front();
+    hostile.station = station;
+    hostile.zone = QStringLiteral("Zone\tTab");
+    for (const QString& name : exports::formatNames()) {
+        const QByteArray bytes = exports::exportSchedules(*exports::formatNamed(name), {hostile},
+                                                          {.alarmMinutes = {}, .stamp = Stamp})
+                                     .bytes;
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            QVERIFY2(byte >= 0x20 || c == '\n' || c == '\r', qPrintable(name));
+        }
+        // gqrx: one bookmark, one line.
+        if (name == u"gqrx") {
+            const QStringList lines = QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 4);
+            QVERIFY2(lines.last().contains(shown), qPrintable(lines.last()));
+        }
+    }
+    // The calendar keeps the whole text, quoted.
+    const QByteArray calendarText =
+        exports::exportSchedules(Format::Ical, {hostile}, {.alarmMinutes = {}, .stamp = Stamp})
+            .bytes;
+    icalcomponent* calendar = icalparser_parse_string(calendarText.constData());
+    QVERIFY(calendar);
+    icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+    QVERIFY(event);
+    const QString summary = QString::fromUtf8(icalcomponent_get_summary(event));
+    icalcomponent_free(calendar);
+    QCOMPARE(summary, shown + QStringLiteral(" 9790 kHz"));
 }
 
 void TestExports::formatNames()

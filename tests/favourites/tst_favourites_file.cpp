@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,10 +39,56 @@ private Q_SLOTS:
         QCOMPARE(*file.read(), (QStringList{QStringLiteral("zeta Radio"), QStringLiteral("Alpha"),
                                             QStringLiteral("Rádio Été")}));
         QCOMPARE(*file.add(QStringLiteral("beta")), true);
+        // Each line kept as it was written, the repeat and the blank line gone.
         QCOMPARE(testing::readBytes(file.path()),
-                 QStringLiteral("Alpha\nbeta\nRádio Été\nzeta Radio\n").toUtf8());
+                 QStringLiteral("Alpha\r\nbeta\nRádio Été\nzeta Radio \r\n").toUtf8());
         QCOMPARE(*file.remove(QStringLiteral("nowhere")), false);
         QVERIFY(!file.add(QStringLiteral("two\nlines")).ok());
+    }
+
+    void linesOfAnotherEncodingAreKeptByteForByte()
+    {
+        QTemporaryDir dir;
+        const FavouritesFile file(dir.path());
+        QFile written(file.path());
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write("R\xe1"
+                      "dio \xc9"
+                      "t\xe9"
+                      "\nZulu\n"); // Latin-1, as an older editor saved it
+        written.close();
+        QCOMPARE(*file.read(), (QStringList{QStringLiteral("Rádio Été"), QStringLiteral("Zulu")}));
+        QCOMPARE(*file.add(QStringLiteral("Été")), true);
+        QCOMPARE(*file.remove(QStringLiteral("Zulu")), true);
+        QCOMPARE(testing::readBytes(file.path()), QByteArray("R\xe1"
+                                                             "dio \xc9"
+                                                             "t\xe9"
+                                                             "\n") +
+                                                      QStringLiteral("Été\n").toUtf8());
+        QCOMPARE(*file.remove(QStringLiteral("Rádio Été")), true);
+        QCOMPARE(testing::readBytes(file.path()), QStringLiteral("Été\n").toUtf8());
+    }
+
+    void aLinkedListIsWrittenThrough()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+        const QString target = dir.filePath(QStringLiteral("elsewhere/mine.txt"));
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write("Alpha\n");
+        written.close();
+        QVERIFY(
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const FavouritesFile file(dir.path());
+        QVERIFY(QFile::link(target, file.path()));
+        QVERIFY(file.add(QStringLiteral("Beta")).ok());
+        QVERIFY(QFileInfo(file.path()).isSymLink());
+        QCOMPARE(testing::readBytes(target), QByteArray("Alpha\nBeta\n"));
+        // The user's own flags aside, which follow the owner's.
+        const QFileDevice::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFile::permissions(target) & ~user,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     }
 
     void aLeftoverTemporaryFileIsReplaced()

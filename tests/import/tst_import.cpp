@@ -13,6 +13,7 @@
 #include <QtGlobal>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 #include <QDir>
@@ -202,7 +203,8 @@ struct Expected
     int neither = 0; // no "F" or "E" among the language codes
     int inactive = 0;
     int summerOnly = 0;
-    int utility = 0; // in an aeronautical or maritime band
+    int utility = 0;     // in an aeronautical or maritime band
+    int utilityName = 0; // elsewhere, named for a mode or a utility service
     std::map<QString, int> irregular;
     int duplicates = 0;
     int imported = 0;
@@ -222,8 +224,8 @@ std::optional<QDate> b25Date(QString text, QDate fallback)
     return date.isValid() && text.size() == 4 ? std::optional<QDate>(date) : std::nullopt;
 }
 
-// The bands of utility stations, as published (kHz): below 148.5, or strictly
-// inside one of these.
+// The bands of utility stations, as published (kHz): below 148.5, or inside
+// one of these, ends included.
 bool inUtilityBand(double khz)
 {
     static const std::vector<std::pair<double, double>> bands{
@@ -232,8 +234,17 @@ bool inUtilityBand(double khz)
         {12230, 13360}, {15010, 15100}, {16360, 17410}, {17900, 18030}, {18780, 18900},
         {19680, 19800}, {21924, 22855}, {23200, 23350}, {25070, 25210}};
     return khz < 148.5 || std::any_of(bands.begin(), bands.end(), [khz](const auto& band) {
-               return khz > band.first && khz < band.second;
+               return khz >= band.first && khz <= band.second;
            });
+}
+
+// A station named for a mode or a utility service, as the read-me lists the words.
+bool namedUtility(const QString& station)
+{
+    static const QRegularExpression words(
+        u"\\b(RTTY|FSK|Fax|CW|USB|LSB|HFDL|ALE|Meteo|VOLMET|Navy|Coast Guard|Numbers)\\b"_qs,
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(station).hasMatch();
 }
 
 Expected countRealFile(const QByteArray& bytes)
@@ -260,6 +271,10 @@ Expected countRealFile(const QByteArray& bytes)
         }
         if (inUtilityBand(f.at(0).toDouble())) {
             ++expected.utility;
+            continue;
+        }
+        if (namedUtility(f.at(4))) {
+            ++expected.utilityName;
             continue;
         }
         const std::optional<std::set<int>> days = weekdays(f.at(2));
@@ -368,6 +383,9 @@ private Q_SLOTS:
     void ended();
     void renewal();
     void siteTableFound();
+    void siteNamesWithControlCharacters();
+    void siteTablesThatAreNoFileAreRefusedAtOnce_data();
+    void siteTablesThatAreNoFileAreRefusedAtOnce();
     void commandLine();
     void commandLineSites();
     void commandLineWriteFailure();
@@ -863,6 +881,8 @@ void TestImport::realFile()
     QCOMPARE(s.skippedFor(eibi::reason::Inactive), expected.inactive);
     QCOMPARE(s.skippedFor(eibi::reason::SummerOnly), expected.summerOnly);
     QCOMPARE(s.skippedFor(eibi::reason::Utility), expected.utility);
+    QCOMPARE(s.skippedFor(eibi::reason::UtilityName), expected.utilityName);
+    QVERIFY(expected.utilityName > 0);
     for (const auto& [form, rows] : expected.irregular)
         QCOMPARE(s.skippedFor(eibi::reason::daysForm(form)), rows);
     QCOMPARE(s.skippedFor(eibi::reason::EarlierRow), expected.duplicates);
@@ -1069,44 +1089,54 @@ void TestImport::programme()
 void TestImport::utility_data()
 {
     QTest::addColumn<QString>("khz");
-    QTest::addColumn<bool>("utility");
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<QString>("reason"); // empty: a broadcast, imported
 
-    const auto row = [](const QString& khz, bool utility) {
-        QTest::newRow(qPrintable(khz + (utility ? u" kHz: utility"_qs : u" kHz: broadcast"_qs)))
-            << khz << utility;
+    const QString band = eibi::reason::Utility;
+    const QString name = eibi::reason::UtilityName;
+    const auto row = [](const QString& khz, const QString& station, const QString& reason) {
+        QTest::newRow(qPrintable(khz + u" kHz, "_qs + station +
+                                 (reason.isEmpty() ? u": broadcast"_qs : u": utility"_qs)))
+            << khz << station << reason;
     };
-    row(u"16.3"_qs, true);
-    row(u"148.4"_qs, true);
-    row(u"148.5"_qs, false);
-    row(u"1606.5"_qs, false);
-    row(u"1606.6"_qs, true);
-    row(u"2299.9"_qs, true);
-    row(u"2300"_qs, false);
-    row(u"4063"_qs, false);
-    row(u"4063.1"_qs, true);
-    row(u"4437.9"_qs, true);
-    row(u"4438"_qs, false);
-    row(u"6199.9"_qs, false);
-    row(u"6200.1"_qs, true);
-    row(u"8100"_qs, false);
-    row(u"9039.9"_qs, true);
-    row(u"9040"_qs, false);
-    row(u"13360"_qs, false);
-    row(u"25070.1"_qs, true);
-    row(u"25209.9"_qs, true);
-    row(u"25210"_qs, false);
+    const QString cross = u"CROSS Test Radio"_qs;
+    row(u"16.3"_qs, cross, band);
+    row(u"148.4"_qs, cross, band);
+    row(u"148.5"_qs, cross, QString());
+    row(u"1606.4"_qs, cross, QString());
+    row(u"1606.5"_qs, cross, band);
+    row(u"2300"_qs, cross, band);
+    row(u"2300.1"_qs, cross, QString());
+    row(u"4062.9"_qs, cross, QString());
+    row(u"4063"_qs, cross, band);
+    row(u"4438"_qs, cross, band);
+    row(u"6199.9"_qs, cross, QString());
+    row(u"6765"_qs, u"Bangkok Meteo"_qs, band);
+    row(u"6765.1"_qs, cross, QString());
+    row(u"9040"_qs, cross, band);
+    row(u"25210"_qs, cross, band);
+    row(u"25210.1"_qs, cross, QString());
+    // The name alone, in a broadcast band.
+    row(u"7880"_qs, u"DWD Pinneberg RTTY"_qs, name);
+    row(u"6030"_qs, u"FUG French Navy FSK"_qs, name);
+    row(u"6990"_qs, u"E11 Polish Spy Numbers"_qs, name);
+    row(u"7000"_qs, u"US coast  guard"_qs, name);
+    row(u"9500"_qs, u"Meteorology Today"_qs, QString());
+    row(u"9500"_qs, u"Radio Faxe"_qs, QString());
 }
 
 void TestImport::utility()
 {
     QFETCH(QString, khz);
-    QFETCH(bool, utility);
+    QFETCH(QString, station);
+    QFETCH(QString, reason);
 
-    // Rounded, 4063.1 would be 4063, 9040 stays 9040: the file's own figure counts.
-    const QString row = khz + u";0600-0700;;F;CROSS Test Radio;F;Eu;g;1;;"_qs;
+    // Rounded, 4062.9 would be 4063, 9040 stays 9040: the file's own figure counts.
+    const QString row = khz + u";0600-0700;;F;"_qs + station + u";F;Eu;g;1;;"_qs;
     const EibiImport byDefault = importRow(row, u"B25"_qs, u"fr,en"_qs);
-    QCOMPARE(byDefault.records().size(), std::size_t(utility ? 0 : 1));
-    QCOMPARE(byDefault.summary().skippedFor(eibi::reason::Utility), utility ? 1 : 0);
+    QCOMPARE(byDefault.records().size(), std::size_t(reason.isEmpty() ? 1 : 0));
+    if (!reason.isEmpty())
+        QCOMPARE(byDefault.summary().skippedFor(reason), 1);
 
     eibi::ImportOptions included = options(u"B25"_qs);
     included.includeUtilities = true;
@@ -1163,14 +1193,15 @@ void TestImport::renewal()
     };
     testing::writeDataFile(
         folder.path(),
-        {record(u"China Radio Int."_qs, 7205, u"CHN, site b"_qs),       // 1: earlier form
-         record(u"China Radio Int."_qs, 7205, u"CHN, site ka"_qs),      // 2: same, other site
-         record(u"Radio Vaticana"_qs, 9645, u"VTC"_qs),                 // 3: country alone
-         record(u"Mystery"_qs, 6070, u"site x"_qs),                     // 4: site alone
-         record(u"BBC"_qs, 9410, u"BBC (CYP)"_qs),                      // 5: codes form
-         record(u"Stockholm Radio"_qs, 8431, u"S, site gr"_qs),         // 6: a utility row's
-         record(u"China Radio Int."_qs, 7205, u"My own note"_qs),       // 7: the user's text
-         record(u"Kept"_qs, 5000, u"Nothing to do with the file"_qs)}); // 8
+        {record(u"China Radio Int."_qs, 7205, u"CHN, site b"_qs),     // 1: earlier form
+         record(u"China Radio Int."_qs, 7205, u"CHN, site ka"_qs),    // 2: same, other site
+         record(u"Radio Vaticana"_qs, 9645, u"VTC"_qs),               // 3: country alone
+         record(u"Mystery"_qs, 6070, u"site x"_qs),                   // 4: site alone
+         record(u"BBC"_qs, 9410, u"BBC (CYP)"_qs),                    // 5: codes form
+         record(u"Stockholm Radio"_qs, 8431, u"S, site gr"_qs),       // 6: a utility row's
+         record(u"China Radio Int."_qs, 7205, u"My own note"_qs),     // 7: the user's text
+         record(u"Kept"_qs, 5000, u"Nothing to do with the file"_qs), // 8
+         record(u"DWD Pinneberg RTTY"_qs, 7880, u"D"_qs)});           // 9: a utility by name
     const QByteArray csv = Header + "\r\n"
                                     "7205;0600-0700;;CHN;China Radio Int.;E;ME;b;1;;\r\n"
                                     "7205;0600-0700;;CHN;China Radio Int.;E;ME;ka;1;;\r\n"
@@ -1178,7 +1209,8 @@ void TestImport::renewal()
                                     "6070;0600-0700;;;Mystery;E;ME;x;1;;\r\n"
                                     "9410;0600-0700;;G;BBC;E;ME;/CYP;1;;\r\n"
                                     "8431;0600-0700;;S;Stockholm Radio;E;ME;gr;1;;\r\n"
-                                    "5995;0600-0700;;F;Radio France Int.;F;ME;i;1;;\r\n";
+                                    "5995;0600-0700;;F;Radio France Int.;F;ME;i;1;;\r\n"
+                                    "7880;0600-0700;;D;DWD Pinneberg RTTY;E;ME;;1;;\r\n";
     const QString csvPath = folder.filePath(u"sked-b25.csv"_qs);
     writeFile(csvPath, csv);
 
@@ -1201,17 +1233,18 @@ void TestImport::renewal()
     QCOMPARE(failureOf(run), FailureKind());
     QCOMPARE(steps, QStringList{u"rewrite"_qs});
     QCOMPARE(run->programmesRenewed, 5);
-    QCOMPARE(run->utilityRemoved, 1);
+    QCOMPARE(run->utilityRemoved, 2);
     QCOMPARE(run->records, 1); // only Radio France Int. is new
     QCOMPARE(run->skippedFor(eibi::reason::InDataFile), 5);
     QCOMPARE(run->skippedFor(eibi::reason::Utility), 1);
+    QCOMPARE(run->skippedFor(eibi::reason::UtilityName), 1);
     const QStringList text = run->lines();
     for (const QString& line :
-         {u"programme texts renewed: 5"_qs, u"utility schedules removed: 1"_qs,
+         {u"programme texts renewed: 5"_qs, u"utility schedules removed: 2"_qs,
           u"  1  utility station (aeronautical or maritime band)"_qs})
         QVERIFY2(text.contains(line), qPrintable(text.join(u'\n')));
     QCOMPARE(run->toJson().value(u"programmesRenewed").toInt(), 5);
-    QCOMPARE(run->toJson().value(u"utilityRemoved").toInt(), 1);
+    QCOMPARE(run->toJson().value(u"utilityRemoved").toInt(), 2);
 
     QStringList programmes;
     for (const store::ScheduleRecord& r : testing::readDataFile(folder.path()))
@@ -1287,6 +1320,77 @@ void TestImport::siteTableFound()
     writeFile(data.filePath(eibi::SiteTableFileName), "not a table");
     QFile::remove(source.filePath(u"README.TXT"_qs));
     QCOMPARE(programmeOf(QString()).second.size(), 1);
+}
+
+// A site name holding a control character is left out like a row's own
+// field: the row shows the site's codes, and the warning counts the names.
+void TestImport::siteNamesWithControlCharacters()
+{
+    const QByteArray table = QByteArray("IV) Transmitter-site codes\r\n"
+                                        "   F: i-Issoudun 46N56-01E54\r\n"
+                                        "CHN: b-Bei\x1b]0;pwned\x07\x1b[2J") +
+                             QByteArray(1, '\0') +
+                             "jing 39N57-116E27\r\n"
+                             "     ka-Ka\x9bshi 39N21-75E46\r\n"
+                             "     xx-Xinjiang east\r\n";
+    const store::Result<eibi::SiteTable> read = eibi::SiteTable::read(table);
+    QVERIFY(read.ok());
+    QCOMPARE(read->siteName(u"F", u"i"), std::optional(u"Issoudun"_qs));
+    QCOMPARE(read->siteName(u"CHN", u"b"), std::nullopt);
+    QCOMPARE(read->siteName(u"CHN", u"ka"), std::nullopt); // a C1 control (CSI)
+    QCOMPARE(read->siteName(u"CHN", u"xx"), std::optional(u"Xinjiang east"_qs));
+    QCOMPARE(read->refusedNames(), 2);
+
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(u"sked-b25.csv"_qs);
+    writeFile(csv, Header + "\r\n6000;0600-0700;;CHN;China Radio Int.;E;Eu;b;1;;\r\n");
+    writeFile(folder.filePath(u"README.TXT"_qs), table);
+    eibi::ImportOptions chosen = options(u"B25"_qs);
+    eibi::findSiteTable(chosen, QString(), csv, folder.path());
+    QCOMPARE(
+        chosen.warnings,
+        QStringList{u"2 site names left out of the site table: they hold a control character"_qs});
+    EibiImport import(chosen);
+    QVERIFY(import.read(Header + "\r\n6000;0600-0700;;CHN;China Radio Int.;E;Eu;b;1;;\r\n").ok());
+    QCOMPARE(trimmedEnd(store::fullText(import.records().front().ProgName)),
+             u"China Radio Int. (CHN, site b)"_qs);
+}
+
+void TestImport::siteTablesThatAreNoFileAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("how"); // where the table is found
+    QTest::newRow("named with --sites") << u"named"_qs;
+    QTest::newRow("EiBi's beside the schedule file") << u"beside"_qs;
+    QTest::newRow("the one kept in the data folder") << u"kept"_qs;
+}
+
+// A FIFO is never waited on, a device never read: the import goes on with
+// the sites as codes (a FIFO would otherwise hold the writer lock for ever).
+void TestImport::siteTablesThatAreNoFileAreRefusedAtOnce()
+{
+    QFETCH(QString, how);
+    QTemporaryDir source;
+    QTemporaryDir data;
+    const QString csv = source.filePath(u"sked-b25.csv"_qs);
+    writeFile(csv, Header + "\r\n5995;0600-0700;;F;Radio France Int.;F;Eu;i;1;;\r\n");
+    const QString fifo = how == u"named"    ? source.filePath(u"sites.txt"_qs)
+                         : how == u"beside" ? source.filePath(u"README.TXT"_qs)
+                                            : data.filePath(eibi::SiteTableFileName);
+    MAKE_FIFO(fifo);
+    eibi::ImportOptions chosen = options(u"B25"_qs);
+    eibi::findSiteTable(chosen, how == u"named" ? fifo : QString(), csv, data.path());
+    QVERIFY(!chosen.sites);
+    if (how != u"beside") { // a read-me beside that is no table is passed over silently
+        QCOMPARE(chosen.warnings.size(), 1);
+        QVERIFY2(chosen.warnings.front().contains(u"not a regular file"_qs),
+                 qPrintable(chosen.warnings.front()));
+    }
+    // A link to a device reads nothing from it.
+    QFile::remove(fifo);
+    QVERIFY(QFile::link(u"/dev/zero"_qs, fifo));
+    eibi::ImportOptions again = options(u"B25"_qs);
+    eibi::findSiteTable(again, how == u"named" ? fifo : QString(), csv, data.path());
+    QVERIFY(!again.sites);
 }
 
 void TestImport::commandLine()

@@ -183,6 +183,45 @@ private Q_SLOTS:
         QCOMPARE(moved.count(), 2);
     }
 
+    // A move whose copy fails half-way leaves the new folder as it found it,
+    // so that a later move copies everything afresh; a copy keeps the data
+    // file's permission bits.
+    void aFailedMoveLeavesTheNewFolderAsItWas()
+    {
+        QTemporaryDir oldFolder;
+        QTemporaryDir newFolder;
+        writeDataFile(oldFolder.path(), numberedRecords(4));
+        const QString dataFile = oldFolder.filePath(QStringLiteral("Kelvo.Dat"));
+        QVERIFY(QFile::setPermissions(dataFile,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(session::keepFile(oldFolder.filePath(QStringLiteral("Favourites.txt")), "A\n"));
+        // A kept file that cannot be read: its read fails after the data file
+        // and the favourites were copied.
+        const QString unreadable = oldFolder.filePath(QStringLiteral("sked-b25.csv"));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), unreadable));
+        CoreFixture core(oldFolder.path());
+        QVERIFY(core.session.hold(oldFolder.path()));
+
+        const store::Result<> failed = core.session.moveTo(newFolder.path());
+        QVERIFY(!failed);
+        QVERIFY2(failed.message().contains(u"sked-b25.csv"), qPrintable(failed.message()));
+        QCOMPARE(core.session.folder(), oldFolder.path());
+        QCOMPARE(
+            QDir(newFolder.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList());
+
+        // Once the file can be read, the move copies the data file as it is now.
+        QVERIFY(QFile::remove(unreadable));
+        QVERIFY(core.session.add({numbered(5)}));
+        QVERIFY(core.session.moveTo(newFolder.path()));
+        QCOMPARE(core.store.recordCount(), 5);
+        const QString copied = newFolder.filePath(QStringLiteral("Kelvo.Dat"));
+        const QFileDevice::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFile::permissions(copied) & ~user,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+
     // A command that lists fails with exit code 3, and prints nothing, when
     // its scan cannot read the whole file.
     void readErrorFailsEveryReadCommand_data()

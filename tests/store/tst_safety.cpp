@@ -3,9 +3,14 @@
 // file replaced behind the store's back, its attributes and links, files that
 // are no regular files, and the record-number limit.
 
+#include <chrono>
+#include <thread>
+
 #include <QtGlobal>
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +22,7 @@
 #include <QtTest>
 
 #include "store/ScheduleStore.h"
+#include "store/SmallFile.h"
 #include "store/WriterLock.h"
 #include "support/TestSupport.h"
 
@@ -191,9 +197,71 @@ private Q_SLOTS:
         const store::Result<> refused = lock.tryLock();
         QVERIFY(!refused);
         QVERIFY(!refused.busy());
+        // The reason of the creation ("Permission denied", or "Read-only file
+        // system" where /sys is mounted so), never that of the read-only open
+        // tried after it.
         QVERIFY2(
             refused.message().startsWith(u"Cannot create the lock file /sys/kernel/~KV.lock: "),
             qPrintable(refused.message()));
+        QVERIFY2(!refused.message().endsWith(u"No such file or directory"),
+                 qPrintable(refused.message()));
+    }
+
+    // A small file written through a link to a FIFO (standing for a link to
+    // /dev/null, which root could otherwise replace): refused, nothing moved.
+    void aSmallFileWriteNeverReplacesAFifoOrADevice()
+    {
+        MAKE_FIFO(path(QStringLiteral("fifo")));
+        const QString linked = path(QStringLiteral("Reminded.txt"));
+        MAKE_LINK(path(QStringLiteral("fifo")), linked);
+        const store::Result<> written =
+            store::replaceWholeFile(linked, "x\n", store::uniqueTempPath(linked));
+        QVERIFY(!written);
+        QCOMPARE(written.kind(), store::ErrorKind::Input);
+        QVERIFY(QFileInfo(linked).isSymLink());
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("fifo"))) &&
+                !QFileInfo(path(QStringLiteral("fifo"))).isFile());
+        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                          QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("fifo"), QStringLiteral("Reminded.txt")}));
+    }
+
+    void aLockBeingTakenIsWaitedFor_data()
+    {
+        QTest::addColumn<bool>("givenUp");
+        QTest::newRow("the other writer goes on and gives it up") << true;
+        QTest::newRow("the other writer stays") << false;
+    }
+    void aLockBeingTakenIsWaitedFor()
+    {
+        LINUX_ONLY("another writer holding the lock through flock()");
+#ifdef Q_OS_UNIX
+        QFETCH(bool, givenUp);
+        // Another writer has made the lock file and locked it, and has not
+        // written its name yet: no program is running there yet.
+        const int other = ::open(QFile::encodeName(path(WriterLock::LockFileName)).constData(),
+                                 O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(other >= 0);
+        QVERIFY(::flock(other, LOCK_EX) == 0);
+        std::thread writer;
+        if (givenUp)
+            writer = std::thread([other] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ::close(other);
+            });
+        WriterLock lock(folder());
+        const store::Result<> taken = lock.tryLock();
+        if (givenUp)
+            writer.join();
+        else
+            ::close(other);
+        QCOMPARE(taken.ok(), givenUp);
+        if (!givenUp) {
+            QVERIFY(taken.busy());
+            QVERIFY2(taken.message().contains(u"is being taken by another program"),
+                     qPrintable(taken.message()));
+        }
+#endif
     }
 
     // ---- Writes ------------------------------------------------------------

@@ -61,6 +61,16 @@ private Q_SLOTS:
         const QDateTime changed(QDate(2026, 3, 1), QTime(14, 25));
         QVERIFY(file.setFileTime(changed, QFileDevice::FileModificationTime));
         file.close();
+        QVERIFY(eibi::rememberUpdate(fixture.keyed, *eibi::Season::fromName(u"B25"),
+                                     QDateTime(QDate(2026, 3, 2), QTime(10, 42))));
+        // Another copy's update, whose season file this folder does not keep: no line.
+        {
+            ui::frmAbout elsewhere(fixture.services);
+            QVERIFY(child<QLabel>(&elsewhere, QStringLiteral("lblSchedules"))->text().isEmpty());
+        }
+        QFile kept(fixture.dir.filePath(QStringLiteral("sked-b25.csv")));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.close();
 
         ui::frmAbout about(fixture.services);
 
@@ -70,6 +80,9 @@ private Q_SLOTS:
                                            KELVORAN_VERSION_PATCH));
         QCOMPARE(child<QLabel>(&about, QStringLiteral("DatFile"))->text(),
                  QStringLiteral("Data file last modified on 01/03/2026 14:25"));
+        // The season's line writes its date in the same form.
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("lblSchedules"))->text(),
+                 QStringLiteral("Schedules: EiBi B25, updated 02/03/2026 10:42"));
         QVERIFY(child<QLabel>(&about, QStringLiteral("lblTitle"))
                     ->text()
                     .startsWith(QStringLiteral("Kelvoran")));

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +124,28 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(window(), u"Command2"_qs)->isDefault());
         QCOMPARE(shownCaption(child<QPushButton>(window(), u"Command6"_qs)->text()),
                  u"Empty fields"_qs);
+    }
+
+    // A pressed day button looks pressed, whatever the desktop's style: the
+    // highlight colour behind its letter; an unpressed one the button colour.
+    // A screen reader hears the state.
+    void pressedDayButtonsLookPressed()
+    {
+        auto* sunday = child<QPushButton>(window(), u"ChkDimanche"_qs);
+        auto* monday = child<QPushButton>(window(), u"ChkLundi"_qs);
+        QTest::mouseClick(sunday, Qt::LeftButton);
+        QVERIFY(!sunday->isChecked());
+        QVERIFY(monday->isChecked());
+        const auto backgroundOf = [](QPushButton* button) {
+            // Inside the border, clear of the letter.
+            return button->grab().toImage().pixelColor(3, button->height() / 2);
+        };
+        QCOMPARE(backgroundOf(monday), monday->palette().color(QPalette::Highlight));
+        QCOMPARE(backgroundOf(sunday), sunday->palette().color(QPalette::Button));
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(monday);
+        QVERIFY(spoken);
+        QVERIFY(spoken->state().checkable && spoken->state().checked);
+        QCOMPARE(spoken->text(QAccessible::Name), u"Monday"_qs);
     }
 
     void leavingABoxMarksAnUnusableText_data()

@@ -24,7 +24,7 @@ namespace {
 
 // Today (Thursday 12 March 2026): Radio France Int. at 20:00-21:00 and split
 // at midnight (23:00-23:59, then 00:00-01:00), Voice of Test at 08:00-12:00,
-// Weekend Radio on Saturdays only.
+// Weekend Radio on Saturdays only, Sunday Only never.
 Records fixtureRecords()
 {
     return {
@@ -42,6 +42,9 @@ Records fixtureRecords()
                    QStringLiteral("Europe")),
         makeRecord(QStringLiteral("Weekend Radio"), 1, LongAgo, FarAhead, store::dayBit(7), 5000,
                    QStringLiteral("10:00"), QStringLiteral("11:00")),
+        // Sundays only, from Monday 9 to Saturday 14 March: never on the air.
+        makeRecord(QStringLiteral("Sunday Only"), 1, QDate(2026, 3, 9), QDate(2026, 3, 14),
+                   store::dayBit(1), 7300, QStringLiteral("10:00"), QStringLiteral("11:00")),
     };
 }
 
@@ -139,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(popup);
         QAction* add = popup->findChild<QAction*>(QStringLiteral("mnuAddFavourite"));
         QVERIFY(add);
-        QCOMPARE(add->text(), QStringLiteral("Add to favourites"));
+        QCOMPARE(add->text(), QStringLiteral("Add Voice of Test to favourites"));
         add->trigger();
         popup->close();
         QCOMPARE(favouritesText(fixture), QByteArray("Voice of Test\n"));
@@ -147,10 +150,23 @@ private Q_SLOTS:
         popup = contextMenu(stations, 0, QStringLiteral("StationMenu"));
         QAction* remove = popup->findChild<QAction*>(QStringLiteral("mnuRemoveFavourite"));
         QVERIFY(remove);
-        QCOMPARE(remove->text(), QStringLiteral("Remove from favourites"));
+        QCOMPARE(remove->text(), QStringLiteral("Remove Voice of Test from favourites"));
         remove->trigger();
         popup->close();
         QCOMPARE(favouritesText(fixture), QByteArray());
+
+        // From the keyboard: Shift+F10 opens the menu of the current line with
+        // its first item active, and Enter chooses it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        stations->setCurrentRow(0);
+        stations->setFocus();
+        QTest::keyClick(stations, Qt::Key_F10, Qt::ShiftModifier);
+        popup = stations->findChild<QMenu*>(QStringLiteral("StationMenu"));
+        QVERIFY(popup);
+        QVERIFY(popup->activeAction());
+        QCOMPARE(popup->activeAction()->objectName(), QStringLiteral("mnuAddFavourite"));
+        QTest::keyClick(popup, Qt::Key_Return);
+        QTRY_COMPARE(favouritesText(fixture), QByteArray("Voice of Test\n"));
         QCOMPARE(static_cast<int>(fixture.prompt.shown.size()), 0);
     }
 
@@ -180,7 +196,8 @@ private Q_SLOTS:
     {
         // Thursday 12 March 2026, 19:50 local, one hour ahead: 18:50 UTC.
         AppFixture fixture(fixtureRecords(), QStringLiteral("-1"), QTime(19, 50));
-        writeFavourites(fixture, "Voice of Test\nRadio France Int.\nWeekend Radio\nGone Radio\n");
+        writeFavourites(fixture, "Voice of Test\nRadio France Int.\nWeekend Radio\nGone Radio\n"
+                                 "Sunday Only\n");
         favourites::FavouriteList list;
         list.setFolder(fixture.dir.path());
         ui::FavouritesWindow window(fixture.services, list);
@@ -194,24 +211,49 @@ private Q_SLOTS:
                      QStringLiteral("08:00-12:00 UTC  09:00-13:00 local   6055 kHz  Voice of Test  "
                                     "USA, Europe  in 13 h 10 min"),
                      QStringLiteral("Gone Radio: nothing in the next 24 hours"),
+                     QStringLiteral("Sunday Only: never on the air (no schedule of it takes "
+                                    "place)"),
                      QStringLiteral("Weekend Radio: nothing in the next 24 hours"),
                  }));
 
-        // The clock moves on: at the next refresh the evening broadcast is on.
+        // The clock moves on: at the next refresh the evening broadcast is on,
+        // and the line chosen stays chosen though its text changed.
+        lines->setCurrentRow(1);
         fixture.clock = store::FixedClock(Today, QTime(21, 10), QTime(), -3600);
         window.refresh();
         QVERIFY(lines->item(0)->text().endsWith(QStringLiteral("on now")));
+        QCOMPARE(lines->currentRow(), 1);
+        QVERIFY(lines->item(1)->text().endsWith(QStringLiteral("in 2 h 50 min")));
+        QVERIFY(lines->item(1)->isSelected());
+
+        // The window can be made larger, its list with it.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int listWidth = lines->width();
+        window.resize(window.width() + 200, window.height() + 100);
+        QTRY_VERIFY(lines->width() > listWidth);
+
+        // The frequency to tune at the station's starts, chosen on its line.
+        QMenu* popup = contextMenu(lines, 1, QStringLiteral("RadioMenu"));
+        QVERIFY(popup);
+        QAction* choose = popup->findChild<QAction*>(QStringLiteral("mnuTuneAtStart"));
+        QVERIFY(choose);
+        QCOMPARE(choose->text(), QStringLiteral("Tune this one when it starts (7205 kHz)"));
+        choose->trigger();
+        popup->close();
+        QCOMPARE(readBytes(fixture.dir.filePath(QStringLiteral("Tuning.txt"))),
+                 QByteArray("7205 Radio France Int.\n"));
 
         // Removing a favourite from the menu, the list follows.
-        QMenu* popup = contextMenu(lines, lines->count() - 1, QStringLiteral("RadioMenu"));
+        popup = contextMenu(lines, lines->count() - 1, QStringLiteral("RadioMenu"));
         QVERIFY(popup);
         QAction* remove = popup->findChild<QAction*>(QStringLiteral("mnuRemoveFavourite"));
         QVERIFY(remove);
-        QCOMPARE(remove->text(), QStringLiteral("Remove from favourites"));
+        QCOMPARE(remove->text(), QStringLiteral("Remove Weekend Radio from favourites"));
         remove->trigger();
         popup->close();
         QCOMPARE(favouritesText(fixture),
-                 QByteArray("Gone Radio\nRadio France Int.\nVoice of Test\n"));
+                 QByteArray("Gone Radio\nRadio France Int.\nSunday Only\nVoice of Test\n"));
         QVERIFY(!listLines(lines).join(u'\n').contains(QStringLiteral("Weekend Radio")));
 
         popup = contextMenu(lines, 0, QStringLiteral("RadioMenu"));
@@ -260,7 +302,7 @@ private Q_SLOTS:
     void exportWritesTheFavourites()
     {
         AppFixture fixture(fixtureRecords(), QStringLiteral("0"));
-        writeFavourites(fixture, "Voice of Test\n");
+        writeFavourites(fixture, "Voice of Test\nSunday Only\n");
         favourites::FavouriteList list;
         list.setFolder(fixture.dir.path());
         ui::FavouritesWindow window(fixture.services, list);
@@ -270,11 +312,22 @@ private Q_SLOTS:
         QCOMPARE(bytes.count("BEGIN:VEVENT"), 1);
         QVERIFY(bytes.contains("SUMMARY:Voice of Test 6055 kHz"));
         QVERIFY(bytes.contains("TRIGGER:-PT5M"));
+        // It says what it wrote where, and what it left out.
+        QCOMPARE(static_cast<int>(fixture.prompt.shown.size()), 1);
+        QCOMPARE(fixture.prompt.shown.back().text,
+                 QStringLiteral("1 schedule written to %1.\n1 schedule left out: none of its "
+                                "weekdays lies between its dates, so it is never on the air")
+                     .arg(QDir::toNativeSeparators(path)));
         // A file that cannot be written: one message, nothing left.
         QVERIFY(!window.exportTo(fixture.dir.filePath(QStringLiteral("Kelvo.Dat/x.csv")),
                                  exports::Format::Csv));
-        QCOMPARE(static_cast<int>(fixture.prompt.shown.size()), 1);
+        QCOMPARE(static_cast<int>(fixture.prompt.shown.size()), 2);
         QVERIFY(fixture.prompt.shown.back().text.startsWith(QStringLiteral("Cannot write ")));
+        // Nor the data file itself, whatever the dialog was given.
+        const QByteArray data = readBytes(fixture.dir.filePath(QStringLiteral("Kelvo.Dat")));
+        QVERIFY(!window.exportTo(fixture.dir.filePath(QStringLiteral("Kelvo.Dat")),
+                                 exports::Format::Csv));
+        QCOMPARE(readBytes(fixture.dir.filePath(QStringLiteral("Kelvo.Dat"))), data);
     }
 
     // With KELVORAN_PICTURE=FILE, saves a picture of the window for the

@@ -136,10 +136,10 @@ private Q_SLOTS:
         QCOMPARE(eibi::updateLine(fixture.keyed),
                  QStringLiteral("Schedules: EiBi B25, updated 2026-03-12 08:05"));
 
-        // The About window shows it.
+        // The About window shows it, its date in the form of the data file's line.
         ui::frmAbout about(fixture.services);
         QCOMPARE(child<QLabel>(&about, QStringLiteral("lblSchedules"))->text(),
-                 QStringLiteral("Schedules: EiBi B25, updated 2026-03-12 08:05"));
+                 QStringLiteral("Schedules: EiBi B25, updated 12/03/2026 08:05"));
     }
 
     // The code tables published beside the season name the sites, and are
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         ImportFixture fixture(records);
         fixture.askAboutSchedules();
-        fixture.prompt.answers.push_back(ui::PromptService::Answer::Cancel); // "No"
+        fixture.prompt.answers.push_back(ui::PromptService::Answer::No);
         QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
         QVERIFY(menu);
         QCOMPARE(fixture.prompt.shown.size(), asked ? 1u : 0u);
@@ -363,6 +363,26 @@ private Q_SLOTS:
         AppFixture::closeAllWindows();
         QVERIFY(ui::Menu::load(fixture.services));
         QCOMPARE(fixture.prompt.shown.size(), 1u);
+    }
+
+    // Esc, or the close box, answers neither: nothing is stored, and the
+    // next start asks again.
+    void firstStartQuestionClosedIsAskedAgain()
+    {
+        ImportFixture fixture;
+        fixture.askAboutSchedules();
+        fixture.prompt.answers.push_back(ui::PromptService::Answer::Cancel);
+        QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
+        QVERIFY(menu);
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QCOMPARE(fixture.keyed.value(eibi::setting::Declined), QString());
+        QVERIFY(!shownWindow(QStringLiteral("ImportWindow")));
+        menu->close();
+        AppFixture::closeAllWindows();
+        fixture.prompt.answers.push_back(ui::PromptService::Answer::No);
+        QVERIFY(ui::Menu::load(fixture.services));
+        QCOMPARE(fixture.prompt.shown.size(), 2u);
+        QCOMPARE(fixture.keyed.value(eibi::setting::Declined), QStringLiteral("B25"));
     }
 
     void firstStartYesDownloads()

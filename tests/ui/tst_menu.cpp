@@ -28,6 +28,18 @@ store::ScheduleRecord onAir(const QString& station, const QString& start = QStri
                       zone);
 }
 
+// Radio Alpha and Radio Beta from 08:00 to 12:00 on 6055 and 7105 kHz, and
+// Radio Gamma from 08:00 to 11:00 on 9410 kHz, each with its news.
+Records threeStations()
+{
+    return {onAir(QStringLiteral("Radio Alpha"), QStringLiteral("08:00"), QStringLiteral("12:00"),
+                  0, 6055, QStringLiteral("Alpha news")),
+            onAir(QStringLiteral("Radio Beta"), QStringLiteral("08:00"), QStringLiteral("12:00"), 0,
+                  7105, QStringLiteral("Beta news")),
+            onAir(QStringLiteral("Radio Gamma"), QStringLiteral("08:00"), QStringLiteral("11:00"),
+                  0, 9410, QStringLiteral("Gamma news"))};
+}
+
 // The full 52-character station text of a list line.
 QString stationLine(const QString& station)
 {
@@ -426,13 +438,7 @@ private Q_SLOTS:
 
     void choosingAStationShowsItsFrequencies()
     {
-        AppFixture fixture({onAir(QStringLiteral("Radio Alpha"), QStringLiteral("08:00"),
-                                  QStringLiteral("12:00"), 0, 6055, QStringLiteral("Alpha news")),
-                            onAir(QStringLiteral("Radio Beta"), QStringLiteral("08:00"),
-                                  QStringLiteral("12:00"), 0, 7105, QStringLiteral("Beta news")),
-                            onAir(QStringLiteral("Radio Gamma"), QStringLiteral("08:00"),
-                                  QStringLiteral("12:00"), 0, 9410, QStringLiteral("Gamma news"))},
-                           QStringLiteral("0"), QTime(10, 0));
+        AppFixture fixture(threeStations(), QStringLiteral("0"), QTime(10, 0));
         QPointer<ui::Menu> menu = ui::Menu::load(fixture.services);
         QVERIFY(menu);
         QListWidget* list = stations(menu);
@@ -451,6 +457,22 @@ private Q_SLOTS:
         QCOMPARE(list->currentRow(), 1);
         QCOMPARE(prog->text().trimmed(), QStringLiteral("Beta news"));
         QVERIFY(frequencies(menu)->item(0)->text().contains(QStringLiteral("7105")));
+
+        // A rebuild of the list (a new time) keeps the station chosen while it
+        // is on the air, with its frequencies.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(2)).center());
+        typeTime(menu, QStringLiteral("10:30"));
+        clickVerifier(menu);
+        QCOMPARE(list->currentRow(), 2);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(2)});
+        QCOMPARE(prog->text().trimmed(), QStringLiteral("Gamma news"));
+        QVERIFY(frequencies(menu)->item(0)->text().contains(QStringLiteral("9410")));
+        // Off the air at 11:30: the first station, as the Part has it.
+        typeTime(menu, QStringLiteral("11:30"));
+        clickVerifier(menu);
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(prog->text().trimmed(), QStringLiteral("Alpha news"));
     }
 
     // A right-click chooses no station: the highlight, the frequencies and

@@ -16,6 +16,7 @@
 
 #include "favourites/FavouriteList.h"
 #include "favourites/ReminderSettings.h"
+#include "favourites/ReminderFiles.h"
 #include "radio/RadioSettings.h"
 #include "support/RigDaemon.h"
 #include "support/WindowFixture.h"
@@ -62,8 +63,11 @@ class NotificationRecorder : public QObject
 
 public:
     std::vector<NotifyCall> calls;
+    QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup")};
 
 public Q_SLOTS:
+    QStringList GetCapabilities() { return capabilities; }
+
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
                 const QString& summary, const QString& body, const QStringList& actions,
                 const QVariantMap& hints, int expireTimeout)
@@ -71,6 +75,17 @@ public Q_SLOTS:
         calls.push_back(
             {appName, replacesId, appIcon, summary, body, actions, hints, expireTimeout});
         return static_cast<uint>(calls.size());
+    }
+};
+
+// A notifier that counts what it is given, as "summary | body", at once.
+class CountingNotifier : public ui::Notifier
+{
+public:
+    QStringList calls;
+    void notify(const QString& summary, const QString& body) override
+    {
+        calls.append(summary + QStringLiteral(" | ") + body);
     }
 };
 
@@ -137,12 +152,13 @@ private:
 const QDate Monday(2026, 1, 12);
 
 // Radio France Int. at 20:00-21:00 every day, and a broadcast split at
-// midnight: 23:00-23:59, then 00:00-01:00 the day after.
+// midnight: 23:00-23:59, then 00:00-01:00 the day after; China Radio Int. on
+// five frequencies at 17:00; Minus Radio on -9650 kHz.
 Records fixtureRecords()
 {
     const QDate from(2026, 1, 1);
     const QDate until(2026, 3, 28);
-    return {
+    Records records{
         makeRecord(QStringLiteral("Radio France Int."), 0, from, until, AllDays, 9790,
                    QStringLiteral("20:00"), QStringLiteral("21:00"), QStringLiteral("FRA"),
                    QStringLiteral("W Africa")),
@@ -152,7 +168,16 @@ Records fixtureRecords()
                    AllDays, 7205, QStringLiteral("00:00"), QStringLiteral("01:00")),
         makeRecord(QStringLiteral("Alpha Radio"), 1, from, until, AllDays, 6000,
                    QStringLiteral("20:00"), QStringLiteral("20:30")),
+        // Storable, but nothing a radio can be tuned to.
+        makeRecord(QStringLiteral("Minus Radio"), 1, from, until, AllDays, -9650,
+                   QStringLiteral("20:00"), QStringLiteral("20:30")),
     };
+    // One station on five frequencies at once.
+    for (const int khz : {6000, 7000, 8000, 9000, 10000})
+        records.push_back(makeRecord(QStringLiteral("China Radio Int."), 1, from, until, AllDays,
+                                     static_cast<qint16>(khz), QStringLiteral("17:00"),
+                                     QStringLiteral("18:00")));
+    return records;
 }
 
 } // namespace
@@ -215,6 +240,31 @@ private:
         m_serviceUp = true;
     }
 
+    // Radio settings that point at a port where no radio listens: a tune
+    // fails at once, naming the frequency it tried.
+    struct NoRadio
+    {
+        NoRadio()
+        {
+            if (!settings.write({.enabled = true,
+                                 .endpoint = {QStringLiteral("127.0.0.1"), 1},
+                                 .setMode = true}))
+                qFatal("cannot write the radio settings");
+        }
+        QTemporaryDir dir;
+        radio::QSettingsRadioSettings settings{dir.filePath(QStringLiteral("radio.ini")),
+                                               {.connectMs = 2000, .replyMs = 2000}};
+    };
+
+    // Reminders off, tuning at the start on.
+    static bool tuneOnly(Setup& setup)
+    {
+        favourites::ReminderSettings settings;
+        settings.enabled = false;
+        settings.tune = true;
+        return settings.write(setup.fixture.keyed);
+    }
+
     QStringList bodies() const
     {
         QStringList texts;
@@ -253,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(m_recorder.calls.size(), std::size_t(1));
         const NotifyCall& call = m_recorder.calls.front();
         QCOMPARE(call.appName, QStringLiteral("Kelvoran"));
-        QCOMPARE(call.summary, QStringLiteral("Kelvoran"));
+        QCOMPARE(call.summary, QStringLiteral("Radio France Int. at 20:00 UTC"));
         QCOMPARE(call.body, QStringLiteral("Radio France Int. on 9790 kHz at 20:00 UTC (21:00 "
                                            "local), in 5 minutes"));
         QCOMPARE(call.replacesId, 0u);
@@ -431,31 +481,163 @@ private Q_SLOTS:
                  qPrintable(bodies().last()));
     }
 
+    void aFrequencyOfZeroOrBelowIsNeverSentToTheRadio()
+    {
+        NoRadio radio;
+        Setup setup(m_bus->connect(QStringLiteral("client-minus")), "Minus Radio\n",
+                    &radio.settings);
+        QVERIFY(tuneOnly(setup));
+        QSignalSpy tuned(setup.reminders.get(), &ui::Reminders::tuned);
+        setup.at(Monday, QTime(19, 59, 30));
+        setup.reminders->start();
+        setup.at(Monday, QTime(20, 0));
+        setup.reminders->check();
+        QTRY_COMPARE(bodies(),
+                     QStringList{QStringLiteral("Could not tune for Minus Radio: -9650 kHz is no "
+                                                "frequency")});
+        QCOMPARE(tuned.size(), 0);
+    }
+
+    // Of a station's broadcasts starting together, the frequency chosen in
+    // the Favourites window is tuned, else the first.
+    void tuningAtTheStartTakesTheChosenFrequency_data()
+    {
+        QTest::addColumn<int>("chosen"); // 0: none
+        QTest::addColumn<int>("tuned");
+        QTest::newRow("no choice: the first") << 0 << 6000;
+        QTest::newRow("one of its frequencies") << 8000 << 8000;
+        QTest::newRow("a frequency it no longer has: the first") << 12345 << 6000;
+    }
+
+    void tuningAtTheStartTakesTheChosenFrequency()
+    {
+        QFETCH(int, chosen);
+        QFETCH(int, tuned);
+        NoRadio radio;
+        Setup setup(m_bus->connect(QStringLiteral("client-choice-%1").arg(chosen)),
+                    "China Radio Int.\n", &radio.settings);
+        QVERIFY(tuneOnly(setup));
+        if (chosen > 0)
+            QVERIFY(favourites::chooseTuneFrequency(setup.fixture.dir.path(),
+                                                    QStringLiteral("China Radio Int."), chosen));
+        CountingNotifier counted;
+        ui::Reminders reminders(setup.services, setup.list, counted);
+        reminders.setUtcOffset(-1);
+        setup.at(Monday, QTime(16, 59, 30));
+        reminders.start();
+        setup.at(Monday, QTime(17, 0));
+        reminders.check();
+        QTRY_COMPARE(counted.calls.size(), qsizetype(1));
+        QVERIFY2(counted.calls.front().contains(
+                     QStringLiteral("Could not tune to %1 kHz for China Radio Int.").arg(tuned)),
+                 qPrintable(counted.calls.front()));
+    }
+
+    void markupInTheBodyIsEscaped_data()
+    {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("body");
+        const QString hostile = QStringLiteral("<a href=\"http://e.vil/x\">Click</a> & <img "
+                                               "src=\"file:///etc/passwd\"/>");
+        QTest::newRow("a service that reads markup")
+            << QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}
+            << QStringLiteral("&lt;a href=\"http://e.vil/x\"&gt;Click&lt;/a&gt; &amp; &lt;img "
+                              "src=\"file:///etc/passwd\"/&gt;");
+        QTest::newRow("a service that shows plain text")
+            << QStringList{QStringLiteral("body")} << hostile;
+    }
+
+    void markupInTheBodyIsEscaped()
+    {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, body);
+        m_recorder.capabilities = capabilities;
+        ui::DesktopNotifier notifier(
+            m_bus->connect(QStringLiteral("client-markup-%1").arg(capabilities.size())));
+        notifier.notify(QStringLiteral("Click at 20:00 UTC"),
+                        QStringLiteral("<a href=\"http://e.vil/x\">Click</a> & <img "
+                                       "src=\"file:///etc/passwd\"/>"));
+        QTRY_COMPARE(m_recorder.calls.size(), std::size_t(1));
+        QCOMPARE(m_recorder.calls.front().body, body);
+        m_recorder.capabilities =
+            QStringList{QStringLiteral("body"), QStringLiteral("body-markup")};
+    }
+
     void reminderTexts_data()
     {
         QTest::addColumn<int>("offset");
-        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QList<int>>("frequencies");
+        QTest::addColumn<int>("secondsToGo");
         QTest::addColumn<QString>("text");
-        QTest::newRow("one hour ahead") << -1 << 5
+        QTest::newRow("one hour ahead") << -1 << QList<int>{9790} << 300
                                         << "Radio France Int. on 9790 kHz at 20:00 UTC (21:00 "
                                            "local), in 5 minutes";
         QTest::newRow("five hours behind, one minute")
-            << 5 << 1 << "Radio France Int. on 9790 kHz at 20:00 UTC (15:00 local), in 1 minute";
+            << 5 << QList<int>{9790} << 60
+            << "Radio France Int. on 9790 kHz at 20:00 UTC (15:00 local), in 1 minute";
         QTest::newRow("five hours ahead: past midnight")
-            << -5 << 10
+            << -5 << QList<int>{9790} << 600
             << "Radio France Int. on 9790 kHz at 20:00 UTC (01:00 local), in 10 minutes";
+        QTest::newRow("3 min 28 s to go: 3 minutes")
+            << -1 << QList<int>{9790} << 208
+            << "Radio France Int. on 9790 kHz at 20:00 UTC (21:00 local), in 3 minutes";
+        QTest::newRow("half a minute to go")
+            << -1 << QList<int>{9790} << 30
+            << "Radio France Int. on 9790 kHz at 20:00 UTC (21:00 local), in less than a minute";
+        QTest::newRow("two frequencies") << -1 << QList<int>{9790, 7205} << 300
+                                         << "Radio France Int. on 9790 and 7205 kHz at 20:00 UTC "
+                                            "(21:00 local), in 5 minutes";
+        QTest::newRow("three frequencies")
+            << -1 << QList<int>{9790, 7205, 11700} << 300
+            << "Radio France Int. on 9790, 7205 and 11700 kHz at 20:00 UTC (21:00 local), in 5 "
+               "minutes";
+        QTest::newRow("five frequencies: the first three named")
+            << -1 << QList<int>{9790, 7205, 11700, 15300, 17800} << 300
+            << "Radio France Int. on 9790, 7205, 11700 kHz and 2 more at 20:00 UTC (21:00 "
+               "local), in 5 minutes";
     }
 
     void reminderTexts()
     {
         QFETCH(int, offset);
-        QFETCH(int, minutes);
+        QFETCH(QList<int>, frequencies);
+        QFETCH(int, secondsToGo);
         QFETCH(QString, text);
-        favourites::Broadcast broadcast;
-        broadcast.schedule.station = QStringLiteral("Radio France Int.");
-        broadcast.schedule.freqKhz = 9790;
-        broadcast.occurrence.start = QDateTime(Monday, QTime(20, 0), Qt::UTC);
-        QCOMPARE(ui::Reminders::reminderText(broadcast, minutes, -offset * 3600), text);
+        const QDateTime start(Monday, QTime(20, 0), Qt::UTC);
+        QCOMPARE(ui::Reminders::reminderText(QStringLiteral("Radio France Int."), frequencies,
+                                             start, secondsToGo, -offset * 3600),
+                 text);
+        QCOMPARE(ui::Reminders::summaryText(QStringLiteral("Radio France Int."), start),
+                 QStringLiteral("Radio France Int. at 20:00 UTC"));
+    }
+
+    // A station on many frequencies at once gives one notification, and a
+    // restart inside the reminder's minutes gives none again.
+    void oneReminderPerStationAndStartAlsoAcrossRestarts()
+    {
+        Setup setup(m_bus->connect(QStringLiteral("client-flood")), "China Radio Int.\n");
+        setup.at(Monday, QTime(16, 55));
+        CountingNotifier counted;
+        {
+            ui::Reminders first(setup.services, setup.list, counted);
+            first.setUtcOffset(-1);
+            first.start();
+        }
+        QCOMPARE(counted.calls,
+                 QStringList{QStringLiteral("China Radio Int. at 17:00 UTC | China Radio Int. on "
+                                            "6000, 7000, 8000 kHz and 2 more at 17:00 UTC (18:00 "
+                                            "local), in 5 minutes")});
+        // The program started again a minute later: nothing again.
+        setup.at(Monday, QTime(16, 56));
+        ui::Reminders again(setup.services, setup.list, counted);
+        again.setUtcOffset(-1);
+        again.start();
+        again.check();
+        QCOMPARE(counted.calls.size(), qsizetype(1));
+        // The next day's broadcast is reminded.
+        setup.at(Monday.addDays(1), QTime(16, 55));
+        again.check();
+        QCOMPARE(counted.calls.size(), qsizetype(2));
     }
 };
 

@@ -460,6 +460,12 @@ private Q_SLOTS:
         cli.close();
         ui::frmSetUTC* setUp = openSetUp(fixture);
         QVERIFY(setUp);
+        // It says plainly that this copy keeps its data and what the folder receives.
+        auto* note = child<QLabel>(setUp, QStringLiteral("lblPortable"));
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().contains(QDir::toNativeSeparators(fixture.dir.path())) &&
+                     note->text().contains(QStringLiteral("second copy")),
+                 qPrintable(note->text()));
 
         answer(setUp, QStringLiteral("0"), fixture.installPath());
 
@@ -495,6 +501,7 @@ private Q_SLOTS:
         const QString folder = home.filePath(QStringLiteral("Kelvoran"));
         QCOMPARE(child<QLineEdit>(setUp, QStringLiteral("txtPath"))->text(),
                  QDir::toNativeSeparators(folder));
+        QVERIFY(!child<QLabel>(setUp, QStringLiteral("lblPortable"))->isVisible());
 
         QTest::keyClicks(child<QLineEdit>(setUp, QStringLiteral("txtUTC")), QStringLiteral("1"));
         QTest::keyClick(child<QLineEdit>(setUp, QStringLiteral("txtUTC")), Qt::Key_Return);

@@ -316,6 +316,39 @@ private Q_SLOTS:
         QVERIFY(hourList(window)->selectedItems().isEmpty());
     }
 
+    // The hour list stays the Part's, every station's; the chosen station's
+    // lines stand in bold, the first of them scrolled into view.
+    void theChosenStationsLinesStandOut()
+    {
+        Records records{lightsEveryHour()};
+        for (int i = 0; i < 60; ++i)
+            records.push_back(scheduled(QStringLiteral("Other"), static_cast<qint16>(5000 + i),
+                                        QStringLiteral("17:00"), QStringLiteral("18:00"),
+                                        QStringLiteral("other")));
+        for (const int khz : {9790, 11700})
+            records.push_back(scheduled(QStringLiteral("Alpha"), static_cast<qint16>(khz),
+                                        QStringLiteral("17:30"), QStringLiteral("18:00"),
+                                        QStringLiteral("Alpha's own")));
+        SearchFixture fixture(records);
+        ui::StationFind window(fixture.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(stationBox(window)->currentText().trimmed(), QStringLiteral("Alpha"));
+        clickHour(window, 17);
+        QListWidget* list = hourList(window);
+        QCOMPARE(list->count(), 62);
+        QStringList bold;
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->font().bold())
+                bold.append(list->item(row)->text().mid(32).trimmed());
+        }
+        QCOMPARE(bold, (QStringList{QStringLiteral("Alpha's own"), QStringLiteral("Alpha's own")}));
+        QVERIFY(!list->item(0)->font().bold());
+        const QRect first = list->visualItemRect(list->item(60));
+        QVERIFY2(list->viewport()->rect().contains(first),
+                 qPrintable(QStringLiteral("line 60 at %1").arg(first.top())));
+    }
+
     void midnightCrossingIsNeverListed()
     {
         SearchFixture fixture(

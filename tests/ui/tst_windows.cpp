@@ -391,6 +391,32 @@ private Q_SLOTS:
         QVERIFY(Monitor.contains(shown->frameGeometry()));
     }
 
+    // Two windows opened beside the main window do not hide each other.
+    void windowsOpenedBesideItStayClearOfEachOther()
+    {
+        AppFixture fixture(onAir(), u"0"_qs);
+        QWidget* menu = startMenu(fixture);
+        QVERIFY(menu);
+        menu->move(Monitor.topLeft() + QPoint(40, 40));
+        QWidget* frequency = openFrom(menu, u"Command1"_qs, u"FreqFind"_qs);
+        QVERIFY(frequency && QTest::qWaitForWindowExposed(frequency));
+        QWidget* station = openFrom(menu, u"Command3"_qs, u"StationFind"_qs);
+        QVERIFY(station && QTest::qWaitForWindowExposed(station));
+        QVERIFY2(!station->frameGeometry().intersects(frequency->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 and %3,%4")
+                                .arg(frequency->x())
+                                .arg(frequency->y())
+                                .arg(station->x())
+                                .arg(station->y())));
+        QVERIFY(!station->frameGeometry().intersects(menu->frameGeometry()));
+        QVERIFY(Monitor.contains(station->frameGeometry()));
+        // A third one never stands exactly on another.
+        QWidget* about = openFrom(menu, u"About"_qs, u"frmAbout"_qs);
+        QVERIFY(about);
+        for (const QWidget* other : {frequency, station})
+            QVERIFY(about->frameGeometry().topLeft() != other->frameGeometry().topLeft());
+    }
+
     // Every message box shows its text as it stands, whatever it holds: the
     // first line of a file that is no schedule, a server's error page.
     void messageBoxesShowTheirTextAsItStands_data()
@@ -428,9 +454,13 @@ private Q_SLOTS:
             box->reject();
         });
         reader.start();
-        prompt.show(nullptr, QString(), text, ui::PromptService::Icon::Warning, buttons);
+        const ui::PromptService::Answer answer =
+            prompt.show(nullptr, QString(), text, ui::PromptService::Icon::Warning, buttons);
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(shownText, text);
+        // Closed without an answer: a question is neither Yes nor No.
+        if (buttons == ui::PromptService::Buttons::YesNo)
+            QCOMPARE(answer, ui::PromptService::Answer::Cancel);
     }
 
     void theEditingChainOpensOffsetFromItsOpener()

@@ -4,7 +4,10 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
@@ -112,7 +115,66 @@ public:
     }
 };
 
+// Opens the right-button menu of a list from the keyboard: Shift+F10 and the
+// Menu key, at the current line, with the menu's first item active.
+class KeyboardMenuOpener final : public QObject
+{
+public:
+    explicit KeyboardMenuOpener(QAbstractItemView* list) : QObject(list), m_list(list) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            const bool menuKey =
+                key->key() == Qt::Key_Menu ||
+                (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+            if (menuKey) {
+                open();
+                return true;
+            }
+        }
+        // The context menu event the system makes of the Menu key: the
+        // position it gives is no line's.
+        if (event->type() == QEvent::ContextMenu &&
+            static_cast<const QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+            open();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void open()
+    {
+        const QRect line = m_list->visualRect(m_list->currentIndex());
+        if (!line.isValid())
+            return;
+        Q_EMIT m_list->customContextMenuRequested(line.center());
+        // The menu just opened: the last visible one the handler made.
+        const QList<QMenu*> menus = m_list->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+        for (auto menu = menus.crbegin(); menu != menus.crend(); ++menu) {
+            if (!(*menu)->isVisible())
+                continue;
+            for (QAction* action : (*menu)->actions()) {
+                if (action->isEnabled() && !action->isSeparator()) {
+                    (*menu)->setActiveAction(action);
+                    break;
+                }
+            }
+            break;
+        }
+    }
+
+    QAbstractItemView* m_list;
+};
+
 } // namespace
+
+void openMenuFromKeyboard(QAbstractItemView* list)
+{
+    list->installEventFilter(new KeyboardMenuOpener(list));
+}
 
 void keepHighlightOnRightClick(QAbstractItemView* list)
 {

@@ -34,4 +34,9 @@ void hideTrailingBlanks(QAbstractItemView* list);
 // line's; the right-button menu, where the list has one, still opens.
 void keepHighlightOnRightClick(QAbstractItemView* list);
 
+// Shift+F10 and the Menu key open the list's right-button menu (its
+// customContextMenuRequested) at the current line, with the menu's first
+// item active, so that Enter chooses it.
+void openMenuFromKeyboard(QAbstractItemView* list);
+
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "Placement.h"
 
+#include <algorithm>
+
 #include <QScreen>
 #include <QWidget>
 
@@ -38,21 +40,49 @@ QPoint onScreen(QPoint at, QSize size, const QRect& room)
 
 } // namespace
 
-void placeBeside(QWidget* window, const QWidget* anchor, const QRect& keepClear)
+void placeBeside(QWidget* window, const QWidget* anchor, const QRect& keepClear,
+                 const QList<QRect>& taken)
 {
     const QRect room = screenRoom(anchor);
     const QRect beside = anchor->frameGeometry();
     const QSize size = frameSize(window, anchor);
-    const QPoint candidates[] = {
+    QList<QPoint> candidates{
         {beside.right() + 1 + Gap, beside.top()},            // right
         {beside.left() - Gap - size.width(), beside.top()},  // left
         {beside.left(), beside.bottom() + 1 + Gap},          // below
         {beside.left(), beside.top() - Gap - size.height()}, // above
     };
+    // Beside or below each window open already.
+    for (const QRect& other : taken) {
+        candidates.append({other.right() + 1 + Gap, other.top()});
+        candidates.append({other.left(), other.bottom() + 1 + Gap});
+    }
+    const auto isFree = [&](const QRect& place) {
+        return std::none_of(taken.begin(), taken.end(),
+                            [&](const QRect& other) { return place.intersects(other); });
+    };
     for (const QPoint& at : candidates) {
         const QRect place(onScreen(at, size, room), size);
-        if (!place.intersects(beside) && room.contains(place)) {
+        if (!place.intersects(beside) && room.contains(place) && isFree(place)) {
             window->move(place.topLeft());
+            return;
+        }
+    }
+    // No free room: one of the places above, but never a taken window's own.
+    const auto awayFromTaken = [&](QPoint at) {
+        for (int step = 0; step < 8; ++step) {
+            const QPoint placed = onScreen(at, size, room);
+            if (std::none_of(taken.begin(), taken.end(),
+                             [&](const QRect& other) { return other.topLeft() == placed; }))
+                return placed;
+            at += QPoint(Offset, Offset);
+        }
+        return onScreen(at, size, room);
+    };
+    for (const QPoint& at : candidates.mid(0, 4)) {
+        const QRect place(onScreen(at, size, room), size);
+        if (!place.intersects(beside) && room.contains(place)) {
+            window->move(awayFromTaken(place.topLeft()));
             return;
         }
     }
@@ -64,11 +94,11 @@ void placeBeside(QWidget* window, const QWidget* anchor, const QRect& keepClear)
     for (const QPoint& at : overButtons) {
         const QRect place(onScreen(at, size, room), size);
         if (!place.intersects(keepClear)) {
-            window->move(place.topLeft());
+            window->move(awayFromTaken(place.topLeft()));
             return;
         }
     }
-    window->move(onScreen(beside.topLeft(), size, room));
+    window->move(awayFromTaken(beside.topLeft()));
 }
 
 void placeOffset(QWidget* window, const QWidget* opener)

@@ -1,6 +1,8 @@
 #include "PromptService.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ui {
 
@@ -35,10 +37,18 @@ PromptService::Answer MessageBoxPrompt::show(QWidget* parent, const QString& tit
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);
         break;
-    case Buttons::YesNo:
+    case Buttons::YesNo: {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+        // Esc and the close box answer neither: a hidden button of their own.
+        QAbstractButton* neither = box.addButton(QMessageBox::Cancel);
+        neither->hide();
+        box.setEscapeButton(neither);
+        box.exec();
+        if (box.clickedButton() == box.button(QMessageBox::Yes))
+            return Answer::Yes;
+        return box.clickedButton() == box.button(QMessageBox::No) ? Answer::No : Answer::Cancel;
+    }
     }
     const int answer = box.exec();
     return answer == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;

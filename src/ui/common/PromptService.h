@@ -33,7 +33,8 @@ public:
     };
 
     virtual ~PromptService() = default;
-    // An empty title stands for the program's title ("Kelvoran").
+    // An empty title stands for the program's title ("Kelvoran"). A Yes/No
+    // question closed without an answer (Esc, the close box) answers Cancel.
     virtual Answer show(QWidget* parent, const QString& title, const QString& text, Icon icon,
                         Buttons buttons = Buttons::Ok) = 0;
 };

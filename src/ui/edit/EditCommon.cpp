@@ -23,6 +23,15 @@ std::array<QPushButton*, 7> makeDayToggles(QWidget* parent)
         toggle->setCheckable(true);
         toggle->setAutoDefault(false);
         toggle->setFixedSize(24, 24);
+        // Pressed looks pressed in every style: the highlight colour, a bold
+        // letter. (Some desktop styles draw a checked button as a plain one.)
+        toggle->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid palette(dark); border-radius: 3px; "
+                           "background: palette(button); color: palette(button-text); }"
+                           "QPushButton:checked { background: palette(highlight); "
+                           "color: palette(highlighted-text); font-weight: bold; }"
+                           "QPushButton:focus { border: 2px solid palette(highlight); }"
+                           "QPushButton:checked:focus { border: 2px solid palette(dark); }"));
         toggles[day] = toggle;
     }
     return toggles;

@@ -32,7 +32,24 @@ DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject* parent)
 {
 }
 
-void DesktopNotifier::notify(const QString& body)
+QString DesktopNotifier::escapeMarkup(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            escaped += QStringLiteral("&amp;");
+        else if (c == u'<')
+            escaped += QStringLiteral("&lt;");
+        else if (c == u'>')
+            escaped += QStringLiteral("&gt;");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+void DesktopNotifier::notify(const QString& summary, const QString& body)
 {
     if (!m_bus)
         m_bus = QDBusConnection::sessionBus();
@@ -40,10 +57,32 @@ void DesktopNotifier::notify(const QString& body)
         showNote(body);
         return;
     }
+    if (m_markup) {
+        send(summary, body);
+        return;
+    }
+    // Asked once: whether the service reads the body as markup.
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("GetCapabilities"));
+    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(ask, CallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, summary, body](QDBusPendingCallWatcher* finished) {
+                const QDBusPendingReply<QStringList> reply = *finished;
+                finished->deleteLater();
+                // A service that does not say is taken to read markup.
+                m_markup = reply.isError() || reply.value().contains(QStringLiteral("body-markup"));
+                send(summary, body);
+            });
+}
+
+void DesktopNotifier::send(const QString& summary, const QString& body)
+{
+    // The summary is plain text by the specification; only the body may be markup.
     QDBusMessage call =
         QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
-    call << NotificationSummary << 0u << QStringLiteral(KELVORAN_APP_ID) << NotificationSummary
-         << body << QStringList() << QVariantMap() << ServiceDefaultTimeout;
+    call << NotificationSummary << 0u << QStringLiteral(KELVORAN_APP_ID) << summary
+         << (*m_markup ? escapeMarkup(body) : body) << QStringList() << QVariantMap()
+         << ServiceDefaultTimeout;
     auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call, CallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, body](QDBusPendingCallWatcher* finished) {

@@ -1,6 +1,7 @@
 #include "FavouritesWindow.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,10 +16,10 @@
 #include "favourites/FavouriteList.h"
 #include "favourites/FavouriteListing.h"
 #include "favourites/ReminderSettings.h"
+#include "favourites/ReminderFiles.h"
 #include "store/Clock.h"
 #include "store/Settings.h"
 #include "store/ScheduleStore.h"
-#include "store/SmallFile.h"
 #include "store/UtcSetting.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
@@ -30,6 +31,9 @@ namespace ui {
 namespace {
 
 constexpr int RefreshMs = 60 * 1000;
+// Where a line keeps what it shows (station, frequency, start), beyond its
+// station (Qt::UserRole) and its frequency (RadioTuning::FrequencyRole).
+constexpr int LineKeyRole = RadioTuning::FrequencyRole + 1;
 
 } // namespace
 
@@ -46,8 +50,10 @@ FavouritesWindow::FavouritesWindow(const Services& services, favourites::Favouri
     Liste->setObjectName(QStringLiteral("Liste"));
     Liste->setSelectionMode(QAbstractItemView::SingleSelection);
     Liste->setFont(fixedPitchFont());
-    const int lineWidth = QFontMetrics(Liste->font()).horizontalAdvance(QString(100, u'0'));
-    Liste->setFixedSize(lineWidth + 24, 260);
+    // Wide enough at first for a whole line with a long station name; the
+    // window can be made larger.
+    const int lineWidth = QFontMetrics(Liste->font()).horizontalAdvance(QString(120, u'0'));
+    Liste->setMinimumSize(lineWidth + 24, 260);
     labelBox(Label1, Liste);
 
     const favourites::ReminderSettings settings =
@@ -81,9 +87,8 @@ FavouritesWindow::FavouritesWindow(const Services& services, favourites::Favouri
     buttons->addStretch(1);
     buttons->addWidget(Close);
     auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(Label1);
-    layout->addWidget(Liste);
+    layout->addWidget(Liste, 1);
     layout->addLayout(remindRow);
     layout->addWidget(Tune);
     layout->addSpacing(6);
@@ -104,6 +109,12 @@ FavouritesWindow::FavouritesWindow(const Services& services, favourites::Favouri
 
     m_radio = new RadioTuning(m_services, this);
     m_radio->attach(Liste);
+    // A line tuned from here is the station's frequency at its next starts too.
+    connect(Liste, &QListWidget::itemDoubleClicked, this, [this](const QListWidgetItem* item) {
+        if (m_radio->radioEnabled())
+            chooseFrequency(item->data(Qt::UserRole).toString(),
+                            RadioTuning::frequencyOf(item).value_or(0));
+    });
     connect(m_radio, &RadioTuning::menuAboutToShow, this, &FavouritesWindow::addMenuActions);
 
     m_refresh = new QTimer(this);
@@ -129,31 +140,63 @@ void FavouritesWindow::refresh()
     const favourites::FavouriteListing listing = favourites::listFavourites(
         names, schedules ? *schedules : std::vector<favourites::Schedule>(), now);
 
-    const QString current = Liste->currentItem() ? Liste->currentItem()->text() : QString();
+    // The line chosen stays chosen when its text changes ("in 44 min", then
+    // "in 43 min"): lines are told apart by what they show, not by their text.
+    const QString current =
+        Liste->currentItem() ? Liste->currentItem()->data(LineKeyRole).toString() : QString();
     Liste->clear();
+    QListWidgetItem* chosen = nullptr;
+    const auto keep = [&](QListWidgetItem* item, const QString& key) {
+        item->setData(LineKeyRole, key);
+        if (!current.isEmpty() && key == current)
+            chosen = item;
+    };
     for (const favourites::Broadcast& broadcast : listing.broadcasts) {
         auto* item =
             new QListWidgetItem(favourites::broadcastLine(broadcast, -offset * 3600), Liste);
         item->setData(Qt::UserRole, broadcast.schedule.station);
         RadioTuning::setFrequency(item, static_cast<qint16>(broadcast.schedule.freqKhz));
+        keep(item, QStringLiteral("%1\n%2\n%3")
+                       .arg(broadcast.schedule.station)
+                       .arg(broadcast.schedule.freqKhz)
+                       .arg(broadcast.schedule.startSeconds));
     }
     for (const QString& name : listing.idle) {
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1: nothing in the next 24 hours").arg(name), Liste);
+        auto* item = new QListWidgetItem(favourites::idleLine(listing, name), Liste);
         item->setData(Qt::UserRole, name);
+        keep(item, name);
     }
-    const QList<QListWidgetItem*> same = Liste->findItems(current, Qt::MatchExactly);
-    if (!same.isEmpty())
-        Liste->setCurrentItem(same.first());
+    if (chosen)
+        Liste->setCurrentItem(chosen);
 }
 
 void FavouritesWindow::addMenuActions(QMenu* menu, QListWidgetItem* item)
 {
     const QString station = item ? item->data(Qt::UserRole).toString() : QString();
-    QAction* remove = menu->addAction(QStringLiteral("Remove from favourites"));
+    const std::optional<int> khz = RadioTuning::frequencyOf(item);
+    QAction* choose =
+        menu->addAction(khz ? QStringLiteral("Tune this one when it starts (%1 kHz)").arg(*khz)
+                            : QStringLiteral("Tune this one when it starts"));
+    choose->setObjectName(QStringLiteral("mnuTuneAtStart"));
+    choose->setEnabled(khz.has_value() && !station.isEmpty());
+    connect(choose, &QAction::triggered, this,
+            [this, station, khz] { chooseFrequency(station, khz.value_or(0)); });
+    QAction* remove = menu->addAction(
+        station.isEmpty() ? QStringLiteral("Remove from favourites")
+                          : QStringLiteral("Remove %1 from favourites").arg(station));
     remove->setObjectName(QStringLiteral("mnuRemoveFavourite"));
     remove->setEnabled(!station.isEmpty());
     connect(remove, &QAction::triggered, this, [this, station] { removeFavourite(station); });
+}
+
+void FavouritesWindow::chooseFrequency(const QString& station, int khz)
+{
+    if (station.isEmpty() || khz <= 0)
+        return;
+    if (const store::Result<> chosen =
+            favourites::chooseTuneFrequency(m_services.store.folder(), station, khz);
+        !chosen)
+        m_services.prompt.show(this, QString(), chosen.message(), PromptService::Icon::Critical);
 }
 
 void FavouritesWindow::removeFavourite(const QString& station)
@@ -201,16 +244,22 @@ bool FavouritesWindow::exportTo(const QString& path, exports::Format format)
         return false;
     }
     exports::ExportOptions options;
-    options.alarmMinutes = favourites::ReminderSettings::read(m_services.settings).minutes;
+    options.alarmMinutes = favourites::ReminderSettings::read(m_services.settings).alarmMinutes();
     options.stamp = favourites::programUtcNow(m_services.clock.today(),
                                               m_services.clock.timeOfDay(), utcOffset());
     const exports::ExportOutput output = exports::exportSchedules(format, *schedules, options);
     const store::Result<> written =
-        store::replaceWholeFile(path, output.bytes, store::uniqueTempPath(path));
+        exports::writeExportFile(path, output.bytes, m_services.store.folder());
     if (!written) {
         m_services.prompt.show(this, QString(), written.message(), PromptService::Icon::Critical);
         return false;
     }
+    // What was written, and what was not.
+    const QStringList lines = QStringList{QStringLiteral("%1 written to %2.")
+                                              .arg(exports::schedulesText(output.written),
+                                                   QDir::toNativeSeparators(path))} +
+                              exports::leftOutLines(output.leftOut);
+    m_services.prompt.show(this, QString(), lines.join(u'\n'), PromptService::Icon::Information);
     return true;
 }
 

@@ -53,6 +53,8 @@ private:
     void settingChanged();
     void addMenuActions(QMenu* menu, QListWidgetItem* item);
     void removeFavourite(const QString& station);
+    // The frequency to tune at the station's next starts.
+    void chooseFrequency(const QString& station, int khz);
     int utcOffset() const;
 
     Services m_services;

@@ -55,7 +55,7 @@ void Notifier::showNote(const QString& body)
 {
     if (!m_note)
         m_note = new ReminderNote;
-    m_note->addLine(body);
+    m_note->addLine(body); // the text names the station and the time itself
     m_note->show();
     Q_EMIT delivered(false);
 }

@@ -31,8 +31,9 @@ class Notifier : public QObject
 public:
     using QObject::QObject;
     ~Notifier() override;
-    // Shows one notification with this text.
-    virtual void notify(const QString& body) = 0;
+    // Shows one notification: its summary (a title naming what it is about)
+    // and its text.
+    virtual void notify(const QString& summary, const QString& body) = 0;
 
     // The note window while it is open (tests).
     ReminderNote* note() const { return m_note; }

@@ -1,11 +1,14 @@
 #include "Reminders.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include <QFileInfo>
 #include <QTimer>
 
 #include "favourites/FavouriteList.h"
+#include "favourites/ReminderFiles.h"
 #include "favourites/ReminderSettings.h"
 #include "radio/RadioSettings.h"
 #include "store/Clock.h"
@@ -53,6 +56,9 @@ void Reminders::start()
 {
     m_started = true;
     m_lastCheck = utcNow();
+    // What an earlier run reminded is not reminded again.
+    if (!m_services.store.folder().isEmpty())
+        m_reminded = favourites::readReminded(m_services.store.folder());
     loadSchedules();
     check();
 }
@@ -84,24 +90,37 @@ void Reminders::loadSchedules()
         m_schedules = std::move(*loaded);
 }
 
-QString Reminders::keyOf(const favourites::Broadcast& broadcast)
+QString Reminders::summaryText(const QString& station, const QDateTime& startUtc)
 {
-    return QStringLiteral("%1\n%2\n%3")
-        .arg(broadcast.schedule.station)
-        .arg(broadcast.schedule.freqKhz)
-        .arg(broadcast.occurrence.start.toString(Qt::ISODate));
+    return QStringLiteral("%1 at %2 UTC").arg(station, startUtc.toUTC().toString(u"HH:mm"));
 }
 
-QString Reminders::reminderText(const favourites::Broadcast& broadcast, int minutes,
+QString Reminders::reminderText(const QString& station, const QList<int>& frequenciesKhz,
+                                const QDateTime& startUtc, qint64 secondsToGo,
                                 int localAheadSeconds)
 {
-    const QDateTime start = broadcast.occurrence.start;
-    return QStringLiteral("%1 on %2 kHz at %3 UTC (%4 local), in %5")
-        .arg(broadcast.schedule.station)
-        .arg(broadcast.schedule.freqKhz)
-        .arg(start.toString(u"HH:mm"),
-             favourites::localTime(start, localAheadSeconds).toString(u"HH:mm"),
-             minutes == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(minutes));
+    constexpr qsizetype Named = 3;
+    QStringList named;
+    for (const int khz : frequenciesKhz.first(std::min(Named, frequenciesKhz.size())))
+        named.append(QString::number(khz));
+    QString frequencies;
+    if (frequenciesKhz.size() > Named)
+        frequencies = QStringLiteral("%1 kHz and %2 more")
+                          .arg(named.join(QStringLiteral(", ")))
+                          .arg(frequenciesKhz.size() - Named);
+    else if (named.size() > 1)
+        frequencies =
+            QStringLiteral("%1 and %2 kHz")
+                .arg(named.mid(0, named.size() - 1).join(QStringLiteral(", ")), named.last());
+    else
+        frequencies = named.value(0) + QStringLiteral(" kHz");
+    const qint64 minutes = std::max<qint64>(0, secondsToGo) / 60;
+    const QString when = minutes == 0   ? QStringLiteral("in less than a minute")
+                         : minutes == 1 ? QStringLiteral("in 1 minute")
+                                        : QStringLiteral("in %1 minutes").arg(minutes);
+    return QStringLiteral("%1 on %2 at %3 UTC (%4 local), %5")
+        .arg(station, frequencies, startUtc.toUTC().toString(u"HH:mm"),
+             favourites::localTime(startUtc, localAheadSeconds).toString(u"HH:mm"), when);
 }
 
 void Reminders::check()
@@ -115,11 +134,11 @@ void Reminders::check()
         favourites::ReminderSettings::read(m_services.settings);
     const favourites::FavouriteListing listing =
         favourites::listFavourites(m_list.names(), m_schedules, now);
-    const int ahead = -m_offsetHours * 3600;
     const qint64 lead = qint64(settings.minutes) * 60;
 
     QDateTime next = now.addMSecs(MaxWaitMs);
     const favourites::Broadcast* toTune = nullptr;
+    std::vector<const favourites::Broadcast*> due;
     for (const favourites::Broadcast& broadcast : listing.broadcasts) {
         const QDateTime start = broadcast.occurrence.start;
         if (broadcast.onNow) {
@@ -132,17 +151,64 @@ void Reminders::check()
             continue;
         }
         const QDateTime remindAt = start.addSecs(-lead);
-        if (settings.enabled && remindAt <= now && m_reminded.insert(keyOf(broadcast)).second)
-            m_notifier.notify(reminderText(broadcast, broadcast.startsInMinutes, ahead));
+        if (settings.enabled && remindAt <= now &&
+            m_reminded.count(favourites::remindedKey(broadcast.schedule.station, start)) == 0)
+            due.push_back(&broadcast);
         if (settings.enabled && remindAt > now)
             next = qMin(next, remindAt);
         if (settings.tune)
             next = qMin(next, start);
     }
+    remind(due, now);
     if (settings.tune && toTune)
-        tune(*toTune);
+        tune(chosenFrequency(listing, *toTune));
     m_lastCheck = now;
     m_timer->start(static_cast<int>(std::clamp<qint64>(now.msecsTo(next), 1000, MaxWaitMs)));
+}
+
+const favourites::Broadcast& Reminders::chosenFrequency(const favourites::FavouriteListing& listing,
+                                                        const favourites::Broadcast& first) const
+{
+    if (m_services.store.folder().isEmpty())
+        return first;
+    const std::map<QString, int> choices = favourites::readTuneChoices(m_services.store.folder());
+    const auto choice = choices.find(first.schedule.station);
+    if (choice == choices.end())
+        return first;
+    for (const favourites::Broadcast& broadcast : listing.broadcasts) {
+        if (broadcast.onNow && broadcast.schedule.station == first.schedule.station &&
+            broadcast.occurrence.start == first.occurrence.start &&
+            broadcast.schedule.freqKhz == choice->second)
+            return broadcast;
+    }
+    return first;
+}
+
+void Reminders::remind(const std::vector<const favourites::Broadcast*>& due, const QDateTime& now)
+{
+    if (due.empty())
+        return;
+    // By start, then station, as the listing has them; each group's frequencies in its order.
+    std::map<std::pair<QDateTime, QString>, QList<int>> groups;
+    std::vector<std::pair<QDateTime, QString>> order;
+    for (const favourites::Broadcast* broadcast : due) {
+        const std::pair key(broadcast->occurrence.start, broadcast->schedule.station);
+        QList<int>& frequencies = groups[key];
+        if (frequencies.isEmpty())
+            order.push_back(key);
+        if (!frequencies.contains(broadcast->schedule.freqKhz))
+            frequencies.append(broadcast->schedule.freqKhz);
+    }
+    const int ahead = -m_offsetHours * 3600;
+    for (const auto& [start, station] : order) {
+        m_reminded.insert(favourites::remindedKey(station, start));
+        m_notifier.notify(
+            summaryText(station, start),
+            reminderText(station, groups[{start, station}], start, now.secsTo(start), ahead));
+    }
+    // Remembered for a restart; what started a day ago is forgotten.
+    if (!m_services.store.folder().isEmpty())
+        (void)favourites::writeReminded(m_services.store.folder(), m_reminded, now.addDays(-1));
 }
 
 void Reminders::tune(const favourites::Broadcast& broadcast)
@@ -154,16 +220,29 @@ void Reminders::tune(const favourites::Broadcast& broadcast)
         return;
     m_tuning = broadcast.schedule.station;
     m_tuningKhz = broadcast.schedule.freqKhz;
+    m_tuningStart = broadcast.occurrence.start;
+    // Refused as `tune` refuses it: no radio is sent a frequency of 0 or below.
+    if (m_tuningKhz <= 0) {
+        m_notifier.notify(summaryText(m_tuning, m_tuningStart),
+                          QStringLiteral("Could not tune for %1: %2 kHz is no frequency")
+                              .arg(m_tuning)
+                              .arg(m_tuningKhz));
+        return;
+    }
     radioClient(m_client, config.endpoint, m_services.radio->timeouts(), this, &Reminders::onTuned)
         ->tune(qint64{m_tuningKhz} * 1000, config.setMode);
 }
 
 void Reminders::onTuned(const radio::RigReply& reply)
 {
+    // A station's name may end in a full stop ("Radio France Int."): no second one.
+    const QString station = m_tuning.endsWith(u'.') ? m_tuning : m_tuning + u'.';
     if (reply.ok())
-        m_notifier.notify(QStringLiteral("Tuned to %1 kHz for %2.").arg(m_tuningKhz).arg(m_tuning));
+        m_notifier.notify(summaryText(m_tuning, m_tuningStart),
+                          QStringLiteral("Tuned to %1 kHz for %2").arg(m_tuningKhz).arg(station));
     else
-        m_notifier.notify(QStringLiteral("Could not tune to %1 kHz for %2: %3")
+        m_notifier.notify(summaryText(m_tuning, m_tuningStart),
+                          QStringLiteral("Could not tune to %1 kHz for %2: %3")
                               .arg(m_tuningKhz)
                               .arg(m_tuning, reply.error));
     Q_EMIT tuned(reply);

@@ -23,14 +23,17 @@ namespace ui {
 
 class Notifier;
 
-// The reminders while the program runs. A favourite broadcast that starts
-// within the chosen number of minutes gives one notification; with "Tune the
-// radio when it starts" the radio is tuned at its start. Each broadcast is
-// reminded once; one already on when the reminders start is neither reminded
-// nor tuned; a 00:00 record that continues a broadcast split at midnight is no
-// start; of several starting in the same minute the first in the Favourites
-// window's order is tuned. Times follow the program's UTC: the clock and the
-// stored offset.
+// The reminders while the program runs. The favourite broadcasts of one
+// station that start together within the chosen number of minutes give one
+// notification naming their frequencies; with "Tune the radio when it starts"
+// the radio is tuned at the start. Each station's start is reminded once,
+// also across restarts of the program (readReminded); one already on when the
+// reminders start is neither reminded nor tuned; a 00:00 record that
+// continues a broadcast split at midnight is no start; of several starting in
+// the same minute the first station in the Favourites window's order is
+// tuned, on the frequency chosen for it in that window (else its first). A
+// frequency of 0 kHz or below is never sent to the radio: a notification
+// says why. Times follow the program's UTC: the clock and the stored offset.
 class Reminders : public QObject
 {
     Q_OBJECT
@@ -56,9 +59,14 @@ public:
     // The program's UTC now.
     QDateTime utcNow() const;
 
-    // "Radio France Int. on 9790 kHz at 20:00 UTC (21:00 local), in 5 minutes".
-    static QString reminderText(const favourites::Broadcast& broadcast, int minutes,
+    // "Radio France Int. on 9790 and 7205 kHz at 20:00 UTC (21:00 local), in 5
+    // minutes"; of more than three frequencies the first three and "and N more".
+    // `secondsToGo` is counted in whole minutes, rounded down.
+    static QString reminderText(const QString& station, const QList<int>& frequenciesKhz,
+                                const QDateTime& startUtc, qint64 secondsToGo,
                                 int localAheadSeconds);
+    // The notifications' summary: "Radio France Int. at 20:00 UTC".
+    static QString summaryText(const QString& station, const QDateTime& startUtc);
 
 Q_SIGNALS:
     // A tune at a start has ended (with the frequency read back, or its error).
@@ -70,7 +78,12 @@ private:
     std::pair<QDateTime, qint64> dataFileStamp() const;
     void tune(const favourites::Broadcast& broadcast);
     void onTuned(const radio::RigReply& reply);
-    static QString keyOf(const favourites::Broadcast& broadcast);
+    // Of the broadcasts of `first`'s station starting with it, the one on the
+    // frequency the listener chose for the station (readTuneChoices), else `first`.
+    const favourites::Broadcast& chosenFrequency(const favourites::FavouriteListing& listing,
+                                                 const favourites::Broadcast& first) const;
+    // Reminds what is due: one notification per station and start.
+    void remind(const std::vector<const favourites::Broadcast*>& due, const QDateTime& now);
 
     Services m_services;
     favourites::FavouriteList& m_list;
@@ -83,8 +96,9 @@ private:
     std::set<QString> m_reminded;
     QDateTime m_lastCheck;
     QPointer<radio::RigClient> m_client;
-    QString m_tuning; // the station being tuned, with its frequency
+    QString m_tuning; // the station being tuned, with its frequency and start
     int m_tuningKhz = 0;
+    QDateTime m_tuningStart;
 };
 
 } // namespace ui

@@ -19,7 +19,7 @@ Notifier* makeSystemNotifier(QObject* parent)
 
 TrayNotifier::TrayNotifier(QObject* parent) : Notifier(parent) {}
 
-void TrayNotifier::notify(const QString& body)
+void TrayNotifier::notify(const QString& summary, const QString& body)
 {
     if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
         if (!m_tray) {
@@ -27,7 +27,7 @@ void TrayNotifier::notify(const QString& body)
             m_tray->setToolTip(NotificationSummary);
         }
         m_tray->show();
-        m_tray->showMessage(NotificationSummary, body, QSystemTrayIcon::Information, MessageMs);
+        m_tray->showMessage(summary, body, QSystemTrayIcon::Information, MessageMs);
         Q_EMIT delivered(true);
         return;
     }

@@ -16,7 +16,7 @@ class TrayNotifier : public Notifier
 public:
     explicit TrayNotifier(QObject* parent = nullptr);
 
-    void notify(const QString& body) override;
+    void notify(const QString& summary, const QString& body) override;
 
 private:
     QSystemTrayIcon* m_tray = nullptr;

@@ -17,6 +17,7 @@
 
 #include "download/ScheduleUpdate.h"
 #include "import/FileLimits.h"
+#include "store/TextForms.h"
 #include "store/Clock.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/PromptService.h"
@@ -292,18 +293,21 @@ void ImportWindow::removeExpired()
         Summary->appendPlainText(QStringLiteral("No schedule ended before today."));
         return;
     }
-    const PromptService::Answer answer = m_services.prompt.show(
-        this, QString(),
-        QStringLiteral("Remove the %1 schedules that ended before today?").arg(expired->size()),
-        PromptService::Icon::None, PromptService::Buttons::OkCancel);
+    const PromptService::Answer answer =
+        m_services.prompt.show(this, QString(),
+                               QStringLiteral("Remove the %1 that ended before today?")
+                                   .arg(store::countedNoun(static_cast<qint64>(expired->size()),
+                                                           QStringLiteral("schedule"))),
+                               PromptService::Icon::None, PromptService::Buttons::OkCancel);
     if (answer != PromptService::Answer::Ok)
         return;
     if (const store::Result<> deleted = m_services.session.deleteRecords(*expired); !deleted) {
         report(deleted.message());
         return;
     }
-    Summary->appendPlainText(
-        QStringLiteral("%1 schedules removed (ended before today).").arg(expired->size()));
+    Summary->appendPlainText(QStringLiteral("%1 removed (ended before today).")
+                                 .arg(store::countedNoun(static_cast<qint64>(expired->size()),
+                                                         QStringLiteral("schedule"))));
 }
 
 } // namespace ui

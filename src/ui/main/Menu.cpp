@@ -28,6 +28,7 @@
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
 #include "store/DataFolder.h"
+#include "store/TextForms.h"
 #include "store/Settings.h"
 #include "store/UtcSetting.h"
 #include "store/WriterLock.h"
@@ -100,6 +101,7 @@ Menu::Menu(const ui::Services& services, QWidget* parent)
     hideTrailingBlanks(ListeRadios);
     // Only a left click (or a key) chooses the station whose frequencies show.
     keepHighlightOnRightClick(ListeRadios);
+    openMenuFromKeyboard(ListeRadios);
 
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("&Zone, frequency and time"), this);
     FreqBox = new QListWidget(this);
@@ -315,10 +317,13 @@ qint16 Menu::askAboutClock(qint16 stored)
     const QString asked = QString::number(*computer);
     if (settings->value(store::UtcSetting::AskedFor) == asked)
         return stored;
-    settings->setValue(store::UtcSetting::AskedFor, asked);
     const PromptService::Answer answer =
         m_services.prompt.show(this, QString(), clockQuestion(*computer, stored),
                                PromptService::Icon::None, PromptService::Buttons::YesNo);
+    // Closed without an answer: asked again at the next start.
+    if (answer == PromptService::Answer::Cancel)
+        return stored;
+    settings->setValue(store::UtcSetting::AskedFor, asked);
     if (answer != PromptService::Answer::Yes)
         return stored;
     if (!m_services.utcSetting.write(asked)) {
@@ -354,7 +359,7 @@ void Menu::offerDownload()
         PromptService::Icon::None, PromptService::Buttons::YesNo);
     if (answer == PromptService::Answer::Yes)
         openImport([](ImportWindow& window) { window.startDownload(); });
-    else
+    else if (answer == PromptService::Answer::No) // closed without an answer: asked again
         settings->setValue(eibi::setting::Declined, season);
 }
 
@@ -412,6 +417,8 @@ void Menu::showLocalTime()
 
 void Menu::Verifier_Click()
 {
+    const QString chosen =
+        ListeRadios->currentItem() ? ListeRadios->currentItem()->text() : QString();
     ListeRadios->clear();
     showValue(Prog, QString());
     FreqBox->clear();
@@ -430,10 +437,19 @@ void Menu::Verifier_Click()
         return;
     ListeRadios->addItems(overview->stations);
 
-    if (ListeRadios->count() > 0) {
-        ListeRadios->setCurrentRow(0);
-        showFrequencies(overview->first);
+    if (ListeRadios->count() == 0)
+        return;
+    // The station chosen before stays chosen while it is on the air.
+    const QList<QListWidgetItem*> same = chosen.isEmpty()
+                                             ? QList<QListWidgetItem*>()
+                                             : ListeRadios->findItems(chosen, Qt::MatchExactly);
+    if (!same.isEmpty()) {
+        ListeRadios->setCurrentItem(same.first());
+        ListeRadios_DblClick();
+        return;
     }
+    ListeRadios->setCurrentRow(0);
+    showFrequencies(overview->first);
 }
 
 void Menu::ListeRadios_DblClick()
@@ -489,8 +505,11 @@ void Menu::ListeRadios_ContextMenu(const QPoint& at)
     auto* menu = new QMenu(ListeRadios);
     menu->setObjectName(QStringLiteral("StationMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* action = menu->addAction(favourite ? QStringLiteral("Remove from favourites")
-                                                : QStringLiteral("Add to favourites"));
+    // The item names its station: the highlight may be on another line.
+    const QString name = store::withoutTrailingBlanks(station);
+    QAction* action =
+        menu->addAction(favourite ? QStringLiteral("Remove %1 from favourites").arg(name)
+                                  : QStringLiteral("Add %1 to favourites").arg(name));
     action->setObjectName(favourite ? QStringLiteral("mnuRemoveFavourite")
                                     : QStringLiteral("mnuAddFavourite"));
     connect(action, &QAction::triggered, this, [this, station, favourite] {
@@ -558,7 +577,14 @@ Window* Menu::showWindow(QPointer<Window>& slot, Placement placement, Make make)
             const QRect buttons(
                 Verifier->mapToGlobal(QPoint(0, 0)),
                 Favourites->mapToGlobal(QPoint(Favourites->width(), Favourites->height())));
-            placeBeside(slot, this, buttons);
+            // Clear of the windows open beside this one already.
+            QList<QRect> taken;
+            for (const QWidget* open : std::initializer_list<const QWidget*>{
+                     m_freqFind, m_stationFind, m_about, m_favouritesWindow}) {
+                if (open && open != slot.data() && open->isVisible())
+                    taken.append(open->frameGeometry());
+            }
+            placeBeside(slot, this, buttons, taken);
         }
     }
     showInFront(slot);

@@ -38,6 +38,7 @@ void RadioTuning::attach(QListWidget* list)
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     // The menu acts on the line under the pointer; the highlight stays.
     keepHighlightOnRightClick(list);
+    openMenuFromKeyboard(list);
     connect(list, &QWidget::customContextMenuRequested, this,
             [this, list](const QPoint& at) { showMenu(list, at); });
     connect(list, &QListWidget::itemDoubleClicked, this, &RadioTuning::tuneTo);

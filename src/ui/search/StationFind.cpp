@@ -15,6 +15,7 @@
 #include "ui/common/ReadErrorNotice.h"
 #include "store/Clock.h"
 #include "store/OleDate.h"
+#include "store/TextForms.h"
 #include "store/ScheduleStore.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/Widgets.h"
@@ -261,8 +262,21 @@ void StationFind::PlageHoraire_Click(int index)
     const store::Result<std::vector<query::FrequencyLine>> lines =
         query::hourListLines(m_services.store, index, today);
     if (m_readErrors->readWhole(lines)) {
-        for (const query::FrequencyLine& line : *lines)
-            RadioTuning::setFrequency(new QListWidgetItem(line.line, ListFreqq), line.freq);
+        // The chosen station's lines in bold, the first of them in view.
+        const QString chosen = store::withoutTrailingBlanks(StationN->currentText());
+        QFont bold = ListFreqq->font();
+        bold.setBold(true);
+        QListWidgetItem* first = nullptr;
+        for (const query::FrequencyLine& line : *lines) {
+            auto* item = new QListWidgetItem(line.line, ListFreqq);
+            RadioTuning::setFrequency(item, line.freq);
+            if (!chosen.isEmpty() && store::withoutTrailingBlanks(line.station) == chosen) {
+                item->setFont(bold);
+                first = first ? first : item;
+            }
+        }
+        if (first)
+            ListFreqq->scrollToItem(first, QAbstractItemView::PositionAtTop);
     }
     ListFreqq->clearSelection();
 }

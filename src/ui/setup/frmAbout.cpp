@@ -19,6 +19,7 @@
 #include "download/ScheduleUpdate.h"
 #include "store/Regional.h"
 #include "store/ScheduleStore.h"
+#include "store/Settings.h"
 #include "ui/common/PromptService.h"
 #include "ui/setup/frmSetUTC.h"
 #include "session/Session.h"
@@ -156,7 +157,18 @@ void frmAbout::Form_Load()
     lblDataFolder->setText(QStringLiteral("Data folder: ") +
                            QDir::toNativeSeparators(m_services.store.folder()));
 
-    const QString update = m_services.settings ? eibi::updateLine(*m_services.settings) : QString();
+    // The same date form as the data file's line above; only the season
+    // whose file this data folder keeps (another copy's update is not this
+    // folder's).
+    const QLocale locale = m_services.regional.locale();
+    const std::optional<eibi::Season> season =
+        m_services.settings
+            ? eibi::Season::fromName(m_services.settings->value(eibi::setting::Season))
+            : std::nullopt;
+    const bool keptHere =
+        season && QFileInfo::exists(
+                      QDir(m_services.store.folder()).filePath(eibi::scheduleFileName(*season)));
+    const QString update = keptHere ? eibi::updateLine(*m_services.settings, &locale) : QString();
     lblSchedules->setText(update);
     lblSchedules->setVisible(!update.isEmpty());
 

@@ -83,6 +83,21 @@ frmSetUTC::frmSetUTC(const ui::Services& services, QWidget* parent)
                       this);
     txtPath->setObjectName(QStringLiteral("txtPath"));
     labelBox(Label2, txtPath);
+    // A portable copy says plainly where its data stays and what the folder
+    // below receives: a second copy, which starts from the data file as it is.
+    lblPortable = new QLabel(this);
+    lblPortable->setObjectName(QStringLiteral("lblPortable"));
+    lblPortable->setWordWrap(true);
+    lblPortable->setFixedWidth(420);
+    const bool portable = !store::isInstalledProgram(m_services.programFolder);
+    lblPortable->setVisible(portable);
+    if (portable)
+        lblPortable->setText(
+            QStringLiteral("This copy of Kelvoran keeps its schedules beside itself, in %1, and "
+                           "goes on using them. The folder below receives a second copy: the "
+                           "program, kelvoran-cli, ReadMe.txt and a copy of the data file as it "
+                           "is now, where they are missing; that copy keeps its own schedules.")
+                .arg(QDir::toNativeSeparators(m_services.programFolder)));
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
@@ -103,6 +118,7 @@ frmSetUTC::frmSetUTC(const ui::Services& services, QWidget* parent)
     layout->addSpacing(8);
     layout->addWidget(Label2);
     layout->addWidget(txtPath);
+    layout->addWidget(lblPortable);
     layout->addSpacing(8);
     layout->addLayout(okRow);
 

@@ -35,6 +35,7 @@ private:
     QLabel* Label1 = nullptr;
     QLineEdit* txtUTC = nullptr;
     QLabel* Label2 = nullptr;
+    QLabel* lblPortable = nullptr; // what a portable copy's set-up does
     QLineEdit* txtPath = nullptr;
     QPushButton* cmdOK = nullptr;
 };

@@ -1,0 +1,93 @@
+#include "ReminderFiles.h"
+
+#include <QDir>
+#include <QList>
+
+#include "store/DataFolder.h"
+#include "store/PlatformFile.h"
+#include "store/SmallFile.h"
+
+namespace favourites {
+
+namespace {
+
+// Far more than a day of reminders or a choice for every station.
+constexpr qint64 MaxBytes = 256 * 1024;
+
+const QString StartForm = QStringLiteral("yyyy-MM-dd'T'HH:mm'Z'");
+
+QString pathOf(const QString& dataFolder, const QString& name)
+{
+    return QDir(store::canonicalDataFolder(dataFolder)).filePath(name);
+}
+
+// The file's non-empty lines; none when it cannot be read.
+QList<QByteArray> readLines(const QString& dataFolder, const QString& name)
+{
+    const store::Result<QByteArray> bytes =
+        store::platform::readRegularFile(pathOf(dataFolder, name), MaxBytes);
+    if (!bytes)
+        return {};
+    QList<QByteArray> lines = bytes->split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+store::Result<> writeFile(const QString& dataFolder, const QString& name, const QByteArray& bytes)
+{
+    const QString target = pathOf(dataFolder, name);
+    return store::replaceWholeFile(target, bytes, store::uniqueTempPath(target));
+}
+
+} // namespace
+
+QString remindedKey(const QString& station, const QDateTime& startUtc)
+{
+    return startUtc.toUTC().toString(StartForm) + u' ' + station;
+}
+
+std::set<QString> readReminded(const QString& dataFolder)
+{
+    std::set<QString> keys;
+    for (const QByteArray& line : readLines(dataFolder, RemindedFileName))
+        keys.insert(QString::fromUtf8(line));
+    return keys;
+}
+
+store::Result<> writeReminded(const QString& dataFolder, const std::set<QString>& keys,
+                              const QDateTime& forgetBefore)
+{
+    QByteArray bytes;
+    for (const QString& key : keys) {
+        QDateTime start = QDateTime::fromString(key.section(u' ', 0, 0), StartForm);
+        start.setTimeSpec(Qt::UTC);
+        if (start.isValid() && start >= forgetBefore.toUTC())
+            bytes += key.toUtf8() + '\n';
+    }
+    return writeFile(dataFolder, RemindedFileName, bytes);
+}
+
+std::map<QString, int> readTuneChoices(const QString& dataFolder)
+{
+    std::map<QString, int> choices;
+    for (const QByteArray& line : readLines(dataFolder, TuningFileName)) {
+        const qsizetype blank = line.indexOf(' ');
+        bool number = false;
+        const int khz = line.left(blank).toInt(&number);
+        if (blank > 0 && number && khz > 0)
+            choices[QString::fromUtf8(line.mid(blank + 1))] = khz;
+    }
+    return choices;
+}
+
+store::Result<> chooseTuneFrequency(const QString& dataFolder, const QString& station, int khz)
+{
+    std::map<QString, int> choices = readTuneChoices(dataFolder);
+    choices[station] = khz;
+    QByteArray bytes;
+    for (const auto& [name, frequency] : choices)
+        bytes += QByteArray::number(frequency) + ' ' + name.toUtf8() + '\n';
+    return writeFile(dataFolder, TuningFileName, bytes);
+}
+
+} // namespace favourites
