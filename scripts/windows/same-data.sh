@@ -23,14 +23,14 @@ cmp "$work/linux/Kelvo.Dat" "$work/windows/Kelvo.Dat"
 echo "the two data files are the same $(stat -c %s "$work/linux/Kelvo.Dat") bytes"
 
 # The answers, without the folder each names in its own way.
-questions=("on-air --json --date 2026-01-15 --time 20:46" "freq 9650 --date 2026-01-15"
+questions=("on-air --json --date 2026-01-15 --time 20:46" "freq 5995 --date 2026-01-15"
     "hour 6 --date 2026-01-15" "stations")
 for question in "${questions[@]}"; do
     read -r -a words <<<"$question"
-    on_linux --data-dir "$work/linux" "${words[@]}" | grep -v '"dataFolder"' >"$work/expected"
+    on_linux --data-dir "$work/linux" "${words[@]}" | { grep -v '"dataFolder"' || true; } >"$work/expected"
     for folder in windows linux; do
         on_windows --data-dir "$(winepath "$work/$folder")" "${words[@]}" |
-            grep -v '"dataFolder"' >"$work/got"
+            { grep -v '"dataFolder"' || true; } >"$work/got"
         if ! cmp -s "$work/expected" "$work/got"; then
             echo "kelvoran-cli $question on the $folder file answers differently on Windows:" >&2
             diff "$work/expected" "$work/got" | head -20 >&2

@@ -61,6 +61,7 @@ class TestCliFavourites : public QObject
     Q_OBJECT
 
 private:
+#ifdef Q_OS_UNIX
     static int modeOf(const QString& path)
     {
         struct stat info
@@ -69,6 +70,7 @@ private:
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
                                                                        : -1;
     }
+#endif
     testing::CliResult cli(const QStringList& arguments)
     {
         return testing::runCli(QStringList{QStringLiteral("--data-dir"), m_data->path()} +
@@ -502,6 +504,8 @@ private Q_SLOTS:
 
     void exportFileKeepsItsModeAndItsLink()
     {
+        LINUX_ONLY("permission bits, the umask and symbolic links");
+#ifdef Q_OS_UNIX
         const mode_t umaskNow = ::umask(0);
         ::umask(umaskNow);
         // A new file: the umask's mode.
@@ -535,6 +539,7 @@ private Q_SLOTS:
         QCOMPARE(longName.err, QString());
         QCOMPARE(longName.exitCode, 0);
         QVERIFY(testing::readBytes(longest).startsWith("station,"));
+#endif
     }
 
     void aFavouritesFileThatIsNoPlainFileIsRefusedAtOnce_data()

@@ -81,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(
             QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         const FavouritesFile file(dir.path());
-        QVERIFY(QFile::link(target, file.path()));
+        MAKE_LINK(target, file.path());
         QVERIFY(file.add(QStringLiteral("Beta")).ok());
         QVERIFY(QFileInfo(file.path()).isSymLink());
         QCOMPARE(testing::readBytes(target), QByteArray("Alpha\nBeta\n"));

@@ -198,7 +198,7 @@ private Q_SLOTS:
         // A kept file that cannot be read: its read fails after the data file
         // and the favourites were copied.
         const QString unreadable = oldFolder.filePath(QStringLiteral("sked-b25.csv"));
-        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), unreadable));
+        MAKE_LINK(QStringLiteral("/proc/self/mem"), unreadable);
         CoreFixture core(oldFolder.path());
         QVERIFY(core.session.hold(oldFolder.path()));
 
