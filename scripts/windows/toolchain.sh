@@ -79,7 +79,7 @@ cmake -S "$ical_src" -B "$cache/build-libical" -G Ninja -DCMAKE_TOOLCHAIN_FILE="
 cmake --build "$cache/build-libical" -j"$jobs" >>"$cache/libical.log" 2>&1
 cmake --install "$cache/build-libical" >>"$cache/libical.log" 2>&1
 
-echo "Building Qt $qt_version for Windows (about 30 minutes on two cores; log in $cache/qt.log)"
+echo "Building Qt $qt_version for Windows (about 45 minutes on two cores; log in $cache/qt.log)"
 qt_src=$cache/src/qt6-base
 mkdir -p "$cache/build-qt"
 (cd "$cache/build-qt" && "$qt_src/configure" -prefix "$prefix" "${qt_features[@]}" -- \
