@@ -39,11 +39,10 @@ function(kelvoran_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LANG=C.UTF-8;LC_ALL=C.UTF-8;LANGUAGE=;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
         ENVIRONMENT_MODIFICATION "QT_STYLE_OVERRIDE=unset:;QT_QPA_PLATFORMTHEME=unset:;QT_SCALE_FACTOR=unset:;QT_SCREEN_SCALE_FACTORS=unset:;QT_FONT_DPI=unset:;QT_ENABLE_HIGHDPI_SCALING=unset:;XDG_CONFIG_DIRS=unset:;XDG_DATA_DIRS=unset:"
         TIMEOUT 600)
-    # Windows (under Wine): the user's folders, and the settings in the test's
-    # own file rather than the registry, which every test would share.
+    # Windows (under Wine): the settings in the test's own file rather than the
+    # registry, which every test would share.
     if(WIN32)
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-            "USERPROFILE=${home}" "APPDATA=${home}/config" "LOCALAPPDATA=${home}/data"
             "KELVORAN_SETTINGS=${home}/config/Kelvoran/Kelvoran.conf")
     endif()
 endfunction()

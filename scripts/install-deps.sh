@@ -13,8 +13,9 @@ for option in "$@"; do
     # validators, dpkg-shlibdeps and file (used by cpack), lintian.
     # The radio tests talk to Hamlib's rigctld with its dummy receiver.
     # tst_activewindow needs a window manager: openbox on a private Xvfb; the
-    # reminder tests start a private session bus with dbus-daemon.
-    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils xvfb openbox dbus-daemon) ;;
+    # reminder tests start a private session bus with dbus-daemon. Noto Sans Mono,
+    # common on desktops, is the monospace font Qt calls proportional.
+    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils xvfb openbox dbus-daemon fonts-noto-mono) ;;
     # The fuzz targets are built with clang and its runtime.
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
     # The Windows build: the MinGW-w64 cross compilers, Qt's host tools, dpkg-dev

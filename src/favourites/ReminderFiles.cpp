@@ -35,8 +35,7 @@ QList<QByteArray> readLines(const QString& dataFolder, const QString& name)
 
 store::Result<> writeFile(const QString& dataFolder, const QString& name, const QByteArray& bytes)
 {
-    const QString target = pathOf(dataFolder, name);
-    return store::replaceWholeFile(target, bytes, store::uniqueTempPath(target));
+    return store::writeUserFile(pathOf(dataFolder, name), bytes);
 }
 
 } // namespace

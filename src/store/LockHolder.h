@@ -28,4 +28,11 @@ bool onThisHost(const Holder& holder);
 Result<> busy(const QString& folder, const QString& lockPath, const Holder& holder);
 Result<> cannotCreate(const QString& lockPath, const QString& reason);
 
+// How long a lock that another writer is taking this moment (its file locked
+// and still empty) is waited for: TakingWaits times TakingWaitMs.
+inline constexpr int TakingWaits = 100;
+inline constexpr unsigned long TakingWaitMs = 10;
+// The refusal when it is still being taken after that.
+Result<> beingTaken(const QString& folder);
+
 } // namespace store::lockfile

@@ -100,6 +100,14 @@ Result<> busy(const QString& folder, const QString& lockPath, const Holder& hold
                    ErrorKind::Busy);
 }
 
+Result<> beingTaken(const QString& folder)
+{
+    return failure(QStringLiteral("The data folder %1 is being taken by another program; try "
+                                  "again in a moment.")
+                       .arg(QDir::toNativeSeparators(folder)),
+                   ErrorKind::Busy);
+}
+
 Result<> cannotCreate(const QString& lockPath, const QString& reason)
 {
     return failure(QStringLiteral("Cannot create the lock file %1: %2")

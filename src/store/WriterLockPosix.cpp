@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -60,10 +59,7 @@ Result<> WriterLock::tryLock()
     // one another process replaced meanwhile, one with a second name) is
     // removed and the lock tried again, a few times at most.
     bool fresh = false; // the next file is made new, with no other name
-    // How long a lock that is being taken is waited for: 100 times 10 ms.
-    constexpr int MaxWaits = 100;
-    constexpr unsigned long WaitMs = 10;
-    int waits = 0;
+    int waits = 0;      // for a lock that another writer is taking
     for (int attempt = 0; attempt < 4; ++attempt) {
         const int handle = openLockFile(path, fresh);
         fresh = false;
@@ -93,17 +89,14 @@ Result<> WriterLock::tryLock()
             // Locked and still empty: another writer is taking it this moment
             // and has not written its name yet. Asked again shortly.
             if (reason == EWOULDBLOCK && info.st_nlink == 1 && contents.isEmpty() &&
-                waits < MaxWaits) {
+                waits < TakingWaits) {
                 ++waits;
                 --attempt;
-                QThread::msleep(WaitMs);
+                QThread::msleep(TakingWaitMs);
                 continue;
             }
             if (reason == EWOULDBLOCK && contents.isEmpty())
-                return failure(QStringLiteral("The data folder %1 is being taken by another "
-                                              "program; try again in a moment.")
-                                   .arg(QDir::toNativeSeparators(m_folder)),
-                               ErrorKind::Busy);
+                return beingTaken(m_folder);
             if (reason == EWOULDBLOCK)
                 return busy(m_folder, m_path, holderIn(contents));
             return cannotCreate(m_path, platform::errorText(reason));

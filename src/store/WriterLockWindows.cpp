@@ -21,9 +21,6 @@ namespace {
 
 // The locked byte: at 4 GiB, never part of the text.
 constexpr DWORD LockedByteHigh = 1;
-// How long a lock file that is being taken (still empty) is waited for.
-constexpr int Tries = 10;
-constexpr int PauseMs = 20;
 
 const wchar_t* nativePath(const QString& path)
 {
@@ -91,7 +88,18 @@ Result<> WriterLock::tryLock()
 {
     if (isLocked())
         return Result<>::success();
-    for (int attempt = 0; attempt < Tries; ++attempt) {
+    // A file that is no lock of ours (a link, one with a second name) is
+    // removed and the lock tried again, a few times at most; a lock that
+    // another writer is taking, or giving up, is waited for.
+    int waits = 0;
+    const auto waitForTheOther = [&waits] {
+        if (waits == TakingWaits)
+            return false;
+        ++waits;
+        QThread::msleep(TakingWaitMs);
+        return true;
+    };
+    for (int attempt = 0; attempt < 4; ++attempt) {
         const HANDLE handle = ::CreateFileW(
             nativePath(m_path), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -106,7 +114,9 @@ Result<> WriterLock::tryLock()
                 // (a file being removed by its last holder refuses access a moment)
                 return cannotCreate(m_path, platform::errorText(static_cast<int>(reason)));
             }
-            QThread::msleep(PauseMs); // being taken or given up: its text comes
+            if (!waitForTheOther())
+                return beingTaken(m_folder);
+            --attempt;
             continue;
         }
         BY_HANDLE_FILE_INFORMATION info{};
@@ -136,7 +146,9 @@ Result<> WriterLock::tryLock()
                 return cannotCreate(m_path, platform::errorText(static_cast<int>(reason)));
             if (holder.pid > 0 || !named)
                 return busy(m_folder, m_path, holder);
-            QThread::msleep(PauseMs); // just taken: its text comes
+            if (!waitForTheOther()) // just taken: its text comes
+                return beingTaken(m_folder);
+            --attempt;
             continue;
         }
         // A file with another name too (a hard link to the data file, say) is

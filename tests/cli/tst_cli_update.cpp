@@ -335,7 +335,6 @@ private Q_SLOTS:
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"HOME"_qs, home.path());
-        environment.insert(u"USERPROFILE"_qs, home.path());
         environment.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
         environment.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
         environment.insert(u"TZ"_qs, u"UTC"_qs);

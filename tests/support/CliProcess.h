@@ -45,7 +45,6 @@ inline void startCli(QProcess& process, const QStringList& arguments, const QStr
     environment.insert(QStringLiteral("LC_ALL"), locale);
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
 #ifdef Q_OS_WIN
-    environment.insert(QStringLiteral("USERPROFILE"), home);
     // The file a Linux child keeps its settings in, instead of the registry.
     environment.insert(QStringLiteral("KELVORAN_SETTINGS"),
                        home + QStringLiteral("/config/Kelvoran/Kelvoran.conf"));

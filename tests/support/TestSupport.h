@@ -38,13 +38,6 @@
 
 namespace testing {
 
-// The variable that names the home folder (QDir::homePath()).
-#ifdef Q_OS_WIN
-inline constexpr char HomeVariable[] = "USERPROFILE";
-#else
-inline constexpr char HomeVariable[] = "HOME";
-#endif
-
 // A record built from readable values; times "HH:mm", days as a mask.
 store::ScheduleRecord makeRecord(const QString& station, quint8 langue, QDate from, QDate until,
                                  quint8 days, qint16 freq, const QString& start, const QString& end,

@@ -398,8 +398,8 @@ private Q_SLOTS:
     {
         SetUpFixture fixture;
         QTemporaryDir home;
-        const QByteArray realHome = qgetenv(testing::HomeVariable);
-        qputenv(testing::HomeVariable, QFile::encodeName(home.path()));
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
         ui::frmSetUTC* setUp = openSetUp(fixture);
         QVERIFY(setUp);
 
@@ -409,7 +409,7 @@ private Q_SLOTS:
                  QStringLiteral("Please choose another directory\n") +
                      QDir::toNativeSeparators(home.filePath(QStringLiteral("Radio/Kelvoran"))));
         answer(setUp, QStringLiteral("0"), QStringLiteral("Kelvoran"));
-        qputenv(testing::HomeVariable, realHome);
+        qputenv("HOME", realHome);
 
         const QString folder = QDir::toNativeSeparators(home.filePath(QStringLiteral("Kelvoran")));
         QCOMPARE(fixture.prompt.shown.size(), 1u);
@@ -437,12 +437,12 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         SetUpFixture fixture;
         QTemporaryDir home;
-        const QByteArray realHome = qgetenv(testing::HomeVariable);
-        qputenv(testing::HomeVariable, QFile::encodeName(home.path()));
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
         ui::frmSetUTC* setUp = openSetUp(fixture);
         QVERIFY(setUp);
         answer(setUp, QStringLiteral("0"), typed);
-        qputenv(testing::HomeVariable, realHome);
+        qputenv("HOME", realHome);
 
         const QString expected =
             QDir::toNativeSeparators(folder == u"." ? home.path() : home.filePath(folder));
@@ -484,8 +484,8 @@ private Q_SLOTS:
         QVERIFY(QDir(fixture.dir.path()).mkpath(QStringLiteral("usr/bin")));
         QVERIFY(QDir(fixture.dir.path()).mkpath(QStringLiteral("usr/share/kelvoran")));
         QTemporaryDir home;
-        const QByteArray realHome = qgetenv(testing::HomeVariable);
-        qputenv(testing::HomeVariable, QFile::encodeName(home.path()));
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
         const QString bin = fixture.dir.filePath(QStringLiteral("usr/bin"));
         const ui::Services installed{fixture.store,
                                      fixture.session,
@@ -505,7 +505,7 @@ private Q_SLOTS:
 
         QTest::keyClicks(child<QLineEdit>(setUp, QStringLiteral("txtUTC")), QStringLiteral("1"));
         QTest::keyClick(child<QLineEdit>(setUp, QStringLiteral("txtUTC")), Qt::Key_Return);
-        qputenv(testing::HomeVariable, realHome);
+        qputenv("HOME", realHome);
 
         QVERIFY(fixture.prompt.shown.empty());
         QVERIFY(shownWindow(QStringLiteral("Menu")));

@@ -77,7 +77,7 @@ void DesktopNotifier::notify(const QString& summary, const QString& body)
 
 void DesktopNotifier::send(const QString& summary, const QString& body)
 {
-    // The summary is plain text by the specification; only the body may be markup.
+    // The summary is always plain text to the service; only the body may be markup.
     QDBusMessage call =
         QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
     call << NotificationSummary << 0u << QStringLiteral(KELVORAN_APP_ID) << summary

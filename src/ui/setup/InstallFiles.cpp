@@ -84,7 +84,7 @@ QString usersOwnFolder()
 {
 #ifdef Q_OS_WIN
     const QString local = qEnvironmentVariable("LOCALAPPDATA");
-    if (!local.isEmpty())
+    if (!local.isEmpty() && QDir(local).mkpath(QStringLiteral("Programs")))
         return QDir::toNativeSeparators(QDir(local).filePath(QStringLiteral("Programs/Kelvoran")));
 #endif
     return QString();

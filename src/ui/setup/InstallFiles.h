@@ -39,7 +39,8 @@ QString defaultFolder(const QString& programFolder);
 // (Windows' Program Files folders; none elsewhere).
 bool needsAdministrator(const QString& folder);
 // Where a user without administrator rights installs instead
-// (%LOCALAPPDATA%\Programs\Kelvoran on Windows; empty elsewhere).
+// (%LOCALAPPDATA%\Programs\Kelvoran on Windows; empty elsewhere). Its parent
+// folder is made where missing, so that the set-up's one new level is the last.
 QString usersOwnFolder();
 
 // The name the program copy takes in the installation folder.

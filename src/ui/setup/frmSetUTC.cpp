@@ -143,15 +143,15 @@ void frmSetUTC::cmdOK_Click()
     if (install::createFolder(folder) == install::FolderResult::Failed) {
         // A folder that needs administrator rights (Windows' Program Files):
         // the user's own is offered in its place.
-        const QString own = install::usersOwnFolder();
-        const bool offer = install::needsAdministrator(folder) && !own.isEmpty();
+        const QString own =
+            install::needsAdministrator(folder) ? install::usersOwnFolder() : QString();
+        const bool offer = !own.isEmpty();
         QString text = QStringLiteral("Please choose another directory\n") + folder;
         if (offer) {
             text += QStringLiteral("\n\nThis folder needs administrator rights. Your own folder "
                                    "%1 is offered instead: press OK to use it.")
                         .arg(own);
             txtPath->setText(own);
-            QDir().mkpath(QFileInfo(own).absolutePath()); // its one new level is the last
         }
         m_services.prompt.show(this, QString(), text, PromptService::Icon::Warning);
         return;
