@@ -40,9 +40,11 @@ function(kelvoran_add_test name)
         ENVIRONMENT_MODIFICATION "QT_STYLE_OVERRIDE=unset:;QT_QPA_PLATFORMTHEME=unset:;QT_SCALE_FACTOR=unset:;QT_SCREEN_SCALE_FACTORS=unset:;QT_FONT_DPI=unset:;QT_ENABLE_HIGHDPI_SCALING=unset:;XDG_CONFIG_DIRS=unset:;XDG_DATA_DIRS=unset:"
         TIMEOUT 600)
     # Windows (under Wine): the settings in the test's own file rather than the
-    # registry, which every test would share.
+    # registry, which every test would share; more time, as each program Wine
+    # starts takes about a second.
     if(WIN32)
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
             "KELVORAN_SETTINGS=${home}/config/Kelvoran/Kelvoran.conf")
+        set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
     endif()
 endfunction()

@@ -8,6 +8,9 @@
 #   WINEPATH     where the DLLs are found
 set -euo pipefail
 export QT_FORCE_STDERR_LOGGING=1
+# Each program Wine starts takes about a second: a test function that runs
+# the command line for each of its many rows needs more than Qt Test's 5 minutes.
+export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-1800000}
 for name in $(compgen -e); do
     case $name in
     QT_*) export "WINE$name=${!name}" ;;

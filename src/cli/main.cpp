@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         out.setDevice(&closedOutput);
     QTextStream err(stderr);
     const store::SystemClock clock;
-    const store::Regional regional(QLocale::system());
+    const store::Regional regional(store::platform::commandLineLocale());
     // One settings service under every view of it, as in the program.
     base::SettingsService settingsService;
     store::QSettingsUtcSetting utcSetting(settingsService);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QLocale>
 #include <QString>
 #include <QtGlobal>
 
@@ -98,6 +99,10 @@ void keepStandardHandles();
 // Text written to a console is taken as UTF-8 (Windows' console has its own
 // code page otherwise), and output lines end in "\n" alone on every system.
 void useUtf8Console();
+// The regional format the command line reads and writes dates and numbers in:
+// the system's. On Windows, LC_ALL or else LANG, when a shell sets them, names
+// another, as it does on Linux.
+QLocale commandLineLocale();
 
 // Keeps the memory that a list frees for the next list, instead of handing it
 // back to the system after each one and taking it again page by page (each

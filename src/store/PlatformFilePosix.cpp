@@ -230,6 +230,11 @@ void useUtf8Console()
     // The terminal takes the bytes as they are: UTF-8 is what we write.
 }
 
+QLocale commandLineLocale()
+{
+    return QLocale::system(); // LC_ALL, LC_TIME, LC_NUMERIC and LANG already count
+}
+
 void keepFreedMemory()
 {
 #ifdef __GLIBC__

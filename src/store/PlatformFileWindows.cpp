@@ -302,6 +302,16 @@ void useUtf8Console()
     std::atexit(restoreConsolePages);
 }
 
+QLocale commandLineLocale()
+{
+    for (const char* name : {"LC_ALL", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            return QLocale(value); // "fr_FR.UTF-8": the code set is ignored
+    }
+    return QLocale::system();
+}
+
 void keepFreedMemory()
 {
     // The system's heap keeps freed memory for the next list by itself.

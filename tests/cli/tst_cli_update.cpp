@@ -296,7 +296,9 @@ private Q_SLOTS:
         QTest::newRow("read before any set-up")
             << QString() << QStringList{u"stations"_qs} << 0 << QString();
         QTest::newRow("import --dry-run")
-            << QString() << QStringList{u"import"_qs, ExcerptPath, u"--dry-run"_qs} << 0
+            << QString()
+            << QStringList{u"import"_qs, QFileInfo(ExcerptPath).absoluteFilePath(), u"--dry-run"_qs}
+            << 0
             << QString();
         QTest::newRow("update --dry-run")
             << QString() << QStringList{u"update"_qs, u"--season"_qs, u"B25"_qs, u"--dry-run"_qs}
@@ -317,6 +319,11 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, made);
+#ifdef Q_OS_WIN
+        if (!made.isEmpty() || arguments.first() == u"stations")
+            QSKIP("The home folder comes from the user's profile on Windows, which a test "
+                  "cannot point elsewhere");
+#endif
         // The layout an installation makes: bin/ and share/kelvoran/ beside it.
         QTemporaryDir prefix;
         QTemporaryDir home;
