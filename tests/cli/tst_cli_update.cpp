@@ -319,11 +319,8 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, made);
-#ifdef Q_OS_WIN
         if (!made.isEmpty() || arguments.first() == u"stations")
-            QSKIP("The home folder comes from the user's profile on Windows, which a test "
-                  "cannot point elsewhere");
-#endif
+            LINUX_ONLY("a home folder of the test's own (Windows takes it from the user's profile)");
         // The layout an installation makes: bin/ and share/kelvoran/ beside it.
         QTemporaryDir prefix;
         QTemporaryDir home;

@@ -543,7 +543,8 @@ private Q_SLOTS:
     void radioWindowGoesUnsavedWithTheProgram()
     {
         QFETCH(QString, port);
-        setRadio(false, m_daemon.endpoint());
+        const radio::Endpoint before{.host = QStringLiteral("127.0.0.1"), .port = 4599};
+        setRadio(false, before);
         NEEDED(window, openRadioWindow(QStringLiteral("Menu")));
         QPointer<QWidget> radioWindow = window;
         child<QCheckBox>(window, QStringLiteral("UseRadio"))->setChecked(true);
@@ -556,7 +557,7 @@ private Q_SLOTS:
         const radio::RadioConfig saved =
             radio::QSettingsRadioSettings(m_fixture->settingsFile).read();
         QVERIFY(!saved.enabled);
-        QCOMPARE(saved.endpoint.text(), m_daemon.endpoint().text());
+        QCOMPARE(saved.endpoint.text(), before.text());
         QVERIFY(m_fixture->prompt.shown.empty());
     }
 

@@ -396,6 +396,7 @@ private Q_SLOTS:
 
     void relativeFolderIsTakenInTheHomeFolder()
     {
+        LINUX_ONLY("a home folder of the test's own (Windows takes it from the user's profile)");
         SetUpFixture fixture;
         QTemporaryDir home;
         const QByteArray realHome = qgetenv("HOME");
@@ -433,6 +434,7 @@ private Q_SLOTS:
     }
     void homeFolderSpellings()
     {
+        LINUX_ONLY("a home folder of the test's own (Windows takes it from the user's profile)");
         QFETCH(QString, typed);
         QFETCH(QString, folder);
         SetUpFixture fixture;
@@ -480,6 +482,7 @@ private Q_SLOTS:
     // folder and keeps its data file there.
     void installedProgramUsesTheChosenFolder()
     {
+        LINUX_ONLY("a home folder of the test's own (Windows takes it from the user's profile)");
         AppFixture fixture;
         QVERIFY(QDir(fixture.dir.path()).mkpath(QStringLiteral("usr/bin")));
         QVERIFY(QDir(fixture.dir.path()).mkpath(QStringLiteral("usr/share/kelvoran")));
@@ -561,8 +564,8 @@ private Q_SLOTS:
         const QString second = home.filePath(QStringLiteral("second"));
         answer(setUp, QString(), second);
         QCOMPARE(fixture.prompt.shown.size(), 1u);
-        QCOMPARE(fixture.session.folder(), second);
-        QCOMPARE(fixture.settings.installFolder(), second);
+        QCOMPARE(fixture.session.folder(), QDir::toNativeSeparators(second));
+        QCOMPARE(fixture.settings.installFolder(), QDir::toNativeSeparators(second));
         QCOMPARE(readDataFile(second).size(), 1u);
         QVERIFY(session::Session::checkFree(first)); // the old folder is given up
         QVERIFY(session::Session::checkFree(second).busy());

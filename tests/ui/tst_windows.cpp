@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,12 @@ namespace {
 // monitor where every window finds room beside the main window.
 const QRect Laptop(0, 0, 1366, 768);
 const QRect Monitor(1366, 0, 2560, 1440);
+
+// "640x480 at 10,20", for the messages.
+QString placeText(const QRect& place)
+{
+    return u"%1x%2 at %3,%4"_qs.arg(place.width()).arg(place.height()).arg(place.x()).arg(place.y());
+}
 
 // Opens one window the way a person does, starting from the program's start;
 // gives the window, or null.
@@ -354,7 +361,9 @@ private Q_SLOTS:
         for (QWidget* open : QApplication::topLevelWidgets()) {
             if (open->isVisible() && open->isWindow())
                 QVERIFY2(room.contains(open->frameGeometry()),
-                         qPrintable(open->objectName() + u" leaves the screen"_qs));
+                         qPrintable(open->objectName() + u" leaves the screen: "_qs +
+                                    placeText(open->frameGeometry()) + u" outside "_qs +
+                                    placeText(room)));
         }
         // A search window leaves the main window's buttons in sight.
         QWidget* menu = shownWindow(u"Menu"_qs);
@@ -387,7 +396,9 @@ private Q_SLOTS:
         QVERIFY(shown);
         QVERIFY(QTest::qWaitForWindowExposed(shown));
         QVERIFY(!shown->frameGeometry().intersects(menu->frameGeometry()));
-        QVERIFY(shown->frameGeometry().left() > menu->frameGeometry().right());
+        QVERIFY2(shown->frameGeometry().left() > menu->frameGeometry().right(),
+                 qPrintable(placeText(shown->frameGeometry()) + u" beside "_qs +
+                            placeText(menu->frameGeometry())));
         QVERIFY(Monitor.contains(shown->frameGeometry()));
     }
 
@@ -485,8 +496,11 @@ private Q_SLOTS:
 // The window tests run on the offscreen platform with two screens of known size.
 int main(int argc, char** argv)
 {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    // The platform's options are parted by colons, and a Windows path has one
+    // after its drive: the file is named from the current folder.
+    QTemporaryDir dir(QStringLiteral("screens-XXXXXX"));
+    const QString config =
+        QDir::current().relativeFilePath(dir.filePath(QStringLiteral("screens.json")));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write the screen set-up");
