@@ -611,6 +611,26 @@ private Q_SLOTS:
                  QStringLiteral("Radio France Int. at 20:00 UTC"));
     }
 
+    // The tuning's notification ends in one full stop, also after a station
+    // whose name ends in one.
+    void tunedTexts_data()
+    {
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain name") << "Alpha Radio"
+                                    << "Tuned to 9790 kHz for Alpha Radio.";
+        QTest::newRow("name ending in a full stop") << "Radio France Int."
+                                                    << "Tuned to 9790 kHz for Radio France Int.";
+        QTest::newRow("name ending in an ellipsis") << "Voice of..."
+                                                    << "Tuned to 9790 kHz for Voice of...";
+    }
+    void tunedTexts()
+    {
+        QFETCH(QString, station);
+        QFETCH(QString, text);
+        QCOMPARE(ui::Reminders::tunedText(station, 9790), text);
+    }
+
     // A station on many frequencies at once gives one notification, and a
     // restart inside the reminder's minutes gives none again.
     void oneReminderPerStationAndStartAlsoAcrossRestarts()

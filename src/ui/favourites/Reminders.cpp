@@ -13,6 +13,7 @@
 #include "radio/RadioSettings.h"
 #include "store/Clock.h"
 #include "store/ScheduleStore.h"
+#include "store/TextForms.h"
 #include "ui/favourites/Notifier.h"
 #include "ui/radio/RadioTuning.h"
 
@@ -93,6 +94,11 @@ void Reminders::loadSchedules()
 QString Reminders::summaryText(const QString& station, const QDateTime& startUtc)
 {
     return QStringLiteral("%1 at %2 UTC").arg(station, startUtc.toUTC().toString(u"HH:mm"));
+}
+
+QString Reminders::tunedText(const QString& station, int khz)
+{
+    return QStringLiteral("Tuned to %1 kHz for %2").arg(khz).arg(store::endingSentence(station));
 }
 
 QString Reminders::reminderText(const QString& station, const QList<int>& frequenciesKhz,
@@ -235,11 +241,8 @@ void Reminders::tune(const favourites::Broadcast& broadcast)
 
 void Reminders::onTuned(const radio::RigReply& reply)
 {
-    // A station's name may end in a full stop ("Radio France Int."): no second one.
-    const QString station = m_tuning.endsWith(u'.') ? m_tuning : m_tuning + u'.';
     if (reply.ok())
-        m_notifier.notify(summaryText(m_tuning, m_tuningStart),
-                          QStringLiteral("Tuned to %1 kHz for %2").arg(m_tuningKhz).arg(station));
+        m_notifier.notify(summaryText(m_tuning, m_tuningStart), tunedText(m_tuning, m_tuningKhz));
     else
         m_notifier.notify(summaryText(m_tuning, m_tuningStart),
                           QStringLiteral("Could not tune to %1 kHz for %2: %3")

@@ -67,6 +67,8 @@ public:
                                 int localAheadSeconds);
     // The notifications' summary: "Radio France Int. at 20:00 UTC".
     static QString summaryText(const QString& station, const QDateTime& startUtc);
+    // After a tune at a start: "Tuned to 9790 kHz for Radio France Int."
+    static QString tunedText(const QString& station, int khz);
 
 Q_SIGNALS:
     // A tune at a start has ended (with the frequency read back, or its error).
