@@ -139,7 +139,7 @@ void ChgRecord::FillRecordList()
     for (const query::NumberedLine& line : *lines) {
         auto* item = new QListWidgetItem(line.line, ListRecord);
         item->setData(Qt::UserRole, line.recordNo);
-        RadioTuning::setFrequency(item, line.freq);
+        RadioTuning::setFrequency(item, line.freq, station);
     }
 }
 

@@ -175,17 +175,22 @@ void Reminders::check()
 const favourites::Broadcast& Reminders::chosenFrequency(const favourites::FavouriteListing& listing,
                                                         const favourites::Broadcast& first) const
 {
-    if (m_services.store.folder().isEmpty())
+    const QString folder = m_services.store.folder();
+    if (folder.isEmpty())
         return first;
-    const std::map<QString, int> choices = favourites::readTuneChoices(m_services.store.folder());
-    const auto choice = choices.find(first.schedule.station);
-    if (choice == choices.end())
-        return first;
-    for (const favourites::Broadcast& broadcast : listing.broadcasts) {
-        if (broadcast.onNow && broadcast.schedule.station == first.schedule.station &&
-            broadcast.occurrence.start == first.occurrence.start &&
-            broadcast.schedule.freqKhz == choice->second)
-            return broadcast;
+    // The frequency chosen for the station, else the one last tuned for it,
+    // when the broadcast has it; else its first.
+    for (const std::map<QString, int>& frequencies :
+         {favourites::readTuneChoices(folder), favourites::readLastTuned(folder)}) {
+        const auto wanted = frequencies.find(first.schedule.station);
+        if (wanted == frequencies.end())
+            continue;
+        for (const favourites::Broadcast& broadcast : listing.broadcasts) {
+            if (broadcast.onNow && broadcast.schedule.station == first.schedule.station &&
+                broadcast.occurrence.start == first.occurrence.start &&
+                broadcast.schedule.freqKhz == wanted->second)
+                return broadcast;
+        }
     }
     return first;
 }

@@ -81,7 +81,8 @@ private:
     void tune(const favourites::Broadcast& broadcast);
     void onTuned(const radio::RigReply& reply);
     // Of the broadcasts of `first`'s station starting with it, the one on the
-    // frequency the listener chose for the station (readTuneChoices), else `first`.
+    // frequency the listener chose for the station (readTuneChoices), else on
+    // the one last tuned for it (readLastTuned), else `first`.
     const favourites::Broadcast& chosenFrequency(const favourites::FavouriteListing& listing,
                                                  const favourites::Broadcast& first) const;
     // Reminds what is due: one notification per station and start.
