@@ -26,8 +26,8 @@ namespace eibi {
 // when the file grows over the size cap. A local file (file://) is read at
 // once, and only when it is a regular file: a FIFO, a device or a folder is
 // refused; a schedule file is checked by readScheduleFile(), any other file
-// (setScheduleFile(false)) is held to the size cap alone, as over http. Every text from the server in a message has
-// its control characters escaped.
+// (setScheduleFile(false)) is held to the size cap alone, as over http.
+// Every text from the server in a message has its control characters escaped.
 class ScheduleDownload : public QObject
 {
     Q_OBJECT
