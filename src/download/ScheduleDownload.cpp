@@ -10,6 +10,7 @@
 #include "import/FileLimits.h"
 #include "import/Season.h"
 #include "query/EntryChecks.h"
+#include "store/PlatformFile.h"
 #include "ScheduleUpdate.h"
 
 namespace eibi {
@@ -106,7 +107,10 @@ void ScheduleDownload::readLocalFile()
         end(notFound(QStringLiteral("no such file")));
         return;
     }
-    const store::Result<QByteArray> read = readScheduleFile(path);
+    // A schedule file is checked as the import window checks a chosen one; any
+    // other file (EiBi's code tables) is only held to the size cap.
+    const store::Result<QByteArray> read =
+        m_schedule ? readScheduleFile(path) : store::platform::readRegularFile(path, m_sizeCap);
     if (!read) {
         end(failedAt(read.message(), read.kind()));
         return;

@@ -24,9 +24,10 @@ namespace eibi {
 // when some but fewer than MinBytesPerWindow bytes arrived in the last rate
 // window (30 s), when it has not finished within the time limit (10 min) and
 // when the file grows over the size cap. A local file (file://) is read at
-// once with readScheduleFile(), and only when it is a regular file: a FIFO, a
-// device or a folder is refused. Every text from the server in a message has
-// its control characters escaped.
+// once, and only when it is a regular file: a FIFO, a device or a folder is
+// refused; a schedule file is checked by readScheduleFile(), any other file
+// (setScheduleFile(false)) is held to the size cap alone, as over http.
+// Every text from the server in a message has its control characters escaped.
 class ScheduleDownload : public QObject
 {
     Q_OBJECT

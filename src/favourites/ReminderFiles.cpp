@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QList>
 
+#include "favourites/FavouritesFile.h"
 #include "store/DataFolder.h"
 #include "store/PlatformFile.h"
 #include "store/SmallFile.h"
+#include "store/TextForms.h"
 
 namespace favourites {
 
@@ -38,6 +40,32 @@ store::Result<> writeFile(const QString& dataFolder, const QString& name, const 
     return store::writeUserFile(pathOf(dataFolder, name), bytes);
 }
 
+// A file of "kHz station" lines: kHz by station.
+std::map<QString, int> readFrequencies(const QString& dataFolder, const QString& name)
+{
+    std::map<QString, int> frequencies;
+    for (const QByteArray& line : readLines(dataFolder, name)) {
+        const qsizetype blank = line.indexOf(' ');
+        bool number = false;
+        const int khz = line.left(blank).toInt(&number);
+        if (blank > 0 && number && khz > 0)
+            frequencies[QString::fromUtf8(line.mid(blank + 1))] = khz;
+    }
+    return frequencies;
+}
+
+// Makes `khz` the frequency of `station` in such a file.
+store::Result<> setFrequency(const QString& dataFolder, const QString& name, const QString& station,
+                             int khz)
+{
+    std::map<QString, int> frequencies = readFrequencies(dataFolder, name);
+    frequencies[station] = khz;
+    QByteArray bytes;
+    for (const auto& [each, frequency] : frequencies)
+        bytes += QByteArray::number(frequency) + ' ' + each.toUtf8() + '\n';
+    return writeFile(dataFolder, name, bytes);
+}
+
 } // namespace
 
 QString remindedKey(const QString& station, const QDateTime& startUtc)
@@ -68,25 +96,29 @@ store::Result<> writeReminded(const QString& dataFolder, const std::set<QString>
 
 std::map<QString, int> readTuneChoices(const QString& dataFolder)
 {
-    std::map<QString, int> choices;
-    for (const QByteArray& line : readLines(dataFolder, TuningFileName)) {
-        const qsizetype blank = line.indexOf(' ');
-        bool number = false;
-        const int khz = line.left(blank).toInt(&number);
-        if (blank > 0 && number && khz > 0)
-            choices[QString::fromUtf8(line.mid(blank + 1))] = khz;
-    }
-    return choices;
+    return readFrequencies(dataFolder, TuningFileName);
 }
 
 store::Result<> chooseTuneFrequency(const QString& dataFolder, const QString& station, int khz)
 {
-    std::map<QString, int> choices = readTuneChoices(dataFolder);
-    choices[station] = khz;
-    QByteArray bytes;
-    for (const auto& [name, frequency] : choices)
-        bytes += QByteArray::number(frequency) + ' ' + name.toUtf8() + '\n';
-    return writeFile(dataFolder, TuningFileName, bytes);
+    return setFrequency(dataFolder, TuningFileName, station, khz);
+}
+
+std::map<QString, int> readLastTuned(const QString& dataFolder)
+{
+    return readFrequencies(dataFolder, LastTunedFileName);
+}
+
+store::Result<> rememberTuned(const QString& dataFolder, const QString& station, int khz)
+{
+    // Only favourites: the file stays as small as the favourites.
+    const store::Result<QStringList> names = FavouritesFile(dataFolder).read();
+    if (!names)
+        return names.error();
+    const QString name = store::withoutTrailingBlanks(station);
+    if (khz <= 0 || !names->contains(name))
+        return {};
+    return setFrequency(dataFolder, LastTunedFileName, name, khz);
 }
 
 } // namespace favourites

@@ -27,12 +27,20 @@ store::Result<> writeReminded(const QString& dataFolder, const std::set<QString>
 
 // The frequency to tune at the start of each favourite station's broadcasts,
 // as the listener chose it in the Favourites window ("Tune this one when it
-// starts", or a tune from that window): "Tuning.txt", one line per station
-// ("9790 Radio France Int.").
+// starts"): "Tuning.txt", one line per station ("9790 Radio France Int.").
 inline const QString TuningFileName = QStringLiteral("Tuning.txt");
 // kHz by station.
 std::map<QString, int> readTuneChoices(const QString& dataFolder);
 // Makes `khz` the frequency chosen for `station`.
 store::Result<> chooseTuneFrequency(const QString& dataFolder, const QString& station, int khz);
+
+// The frequency the listener last tuned for each favourite station, from any
+// window, tuned at a start when none was chosen: "Tuned.txt", in the same form.
+inline const QString LastTunedFileName = QStringLiteral("Tuned.txt");
+// kHz by station.
+std::map<QString, int> readLastTuned(const QString& dataFolder);
+// Remembers `khz` as tuned for `station` when it is one of the folder's
+// favourites; for any other station nothing is written.
+store::Result<> rememberTuned(const QString& dataFolder, const QString& station, int khz);
 
 } // namespace favourites

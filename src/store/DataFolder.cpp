@@ -47,9 +47,9 @@ QString canonicalDataFolder(const QString& folder)
 
 QStringList keptFilePatterns()
 {
-    return {QStringLiteral("sked-*.csv"), QStringLiteral("eibi-readme.txt"),
+    return {QStringLiteral("sked-*.csv"),     QStringLiteral("eibi-readme.txt"),
             QStringLiteral("Favourites.txt"), QStringLiteral("Reminded.txt"),
-            QStringLiteral("Tuning.txt")};
+            QStringLiteral("Tuning.txt"),     QStringLiteral("Tuned.txt")};
 }
 
 bool isDataFolderFile(const QString& folder, const QString& path)

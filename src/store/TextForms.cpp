@@ -100,4 +100,9 @@ QString countedNoun(qint64 count, const QString& noun)
                                                     count == 1 ? QString() : QStringLiteral("s"));
 }
 
+QString endingSentence(const QString& text)
+{
+    return text.endsWith(u'.') ? text : text + u'.';
+}
+
 } // namespace store

@@ -50,4 +50,9 @@ QString withoutTrailingBlanks(const QString& text);
 // "0 schedules", "2 schedules".
 QString countedNoun(qint64 count, const QString& noun);
 
+// `text` ending a sentence: its full stop added, unless it ends in one already
+// (a station's name may: "Radio Nova" gives "Radio Nova.", "Radio France Int."
+// stays as it is).
+QString endingSentence(const QString& text);
+
 } // namespace store

@@ -129,6 +129,55 @@ private Q_SLOTS:
                  readBytes(tablePath));
     }
 
+    // A local source (a folder, or its file:// address) is used as a server
+    // is: the code tables beside the season file name the sites and are kept;
+    // without them the update goes on with one warning.
+    void localSourceKeepsTheSiteTable_data()
+    {
+        QTest::addColumn<bool>("fileAddress");
+        QTest::addColumn<bool>("withTable");
+        QTest::newRow("folder") << false << true;
+        QTest::newRow("file:// address") << true << true;
+        QTest::newRow("folder without README.TXT") << false << false;
+    }
+    void localSourceKeepsTheSiteTable()
+    {
+        QFETCH(bool, fileAddress);
+        QFETCH(bool, withTable);
+        const QString tablePath = QStringLiteral(IMPORT_DATA_DIR "/sites-test.txt");
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(ExcerptPath, folder.filePath(QStringLiteral("sked-b25.csv"))));
+        if (withTable)
+            QVERIFY(QFile::copy(tablePath, folder.filePath(QStringLiteral("README.TXT"))));
+        const QString source =
+            fileAddress ? QUrl::fromLocalFile(folder.path()).toString() : folder.path();
+        const CliResult result = run({QStringLiteral("update"), QStringLiteral("--season"),
+                                      QStringLiteral("B25"), QStringLiteral("--source"), source});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, QString());
+        QCOMPARE(readDataFile(m_data.path()).size(), 11u);
+        QStringList programmes;
+        for (const store::ScheduleRecord& record : readDataFile(m_data.path()))
+            programmes << store::cutAtDoubleSpace(record.ProgName);
+        const QString table = m_data.filePath(QStringLiteral("eibi-readme.txt"));
+        if (withTable) {
+            QVERIFY2(!result.out.contains(QStringLiteral("Warning")), qPrintable(result.out));
+            QCOMPARE(readBytes(table), readBytes(tablePath));
+            QVERIFY2(programmes.contains(QStringLiteral("RFI - Issoudun")),
+                     qPrintable(programmes.join(u'|')));
+        } else {
+            const QUrl missing = QUrl::fromLocalFile(folder.filePath(QStringLiteral("README.TXT")));
+            QVERIFY2(result.out.contains(QStringLiteral("\nWarning: Downloading %1 failed: there "
+                                                        "is no such file; sites are shown as "
+                                                        "codes\n")
+                                             .arg(missing.toDisplayString())),
+                     qPrintable(result.out));
+            QVERIFY(!QFile::exists(table));
+            QVERIFY2(!programmes.contains(QStringLiteral("RFI - Issoudun")),
+                     qPrintable(programmes.join(u'|')));
+        }
+    }
+
     void dryRunWritesNothing()
     {
         const Snapshot before = snapshot(m_data.path());

@@ -211,6 +211,29 @@ private Q_SLOTS:
         QCOMPARE(info.icon, ui::PromptService::Icon::Information);
     }
 
+    // The message after a save ends in one full stop, also after a station
+    // whose name ends in one.
+    void savedMessageEndsInOneFullStop_data()
+    {
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain name")
+            << u"Radio Nova"_qs << u"Les nouveaux programmes ont été ajoutés à Radio Nova."_qs;
+        QTest::newRow("name ending in a full stop")
+            << u"Radio France Int."_qs
+            << u"Les nouveaux programmes ont été ajoutés à Radio France Int."_qs;
+    }
+    void savedMessageEndsInOneFullStop()
+    {
+        QFETCH(QString, station);
+        QFETCH(QString, text);
+        fillHeader(station);
+        fillRow(0, u"9650"_qs, u"06:00"_qs, u"06:30"_qs, u"Morning"_qs);
+        save();
+        QCOMPARE(fixture().prompt.shown.size(), 1u);
+        QCOMPARE(fixture().prompt.shown.front().text, text);
+    }
+
     void allRowsOfOneSaveGoInOneWrite()
     {
         int appendWrites = 0;

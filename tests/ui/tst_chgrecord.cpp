@@ -320,6 +320,35 @@ private Q_SLOTS:
                                      u"&Tune"_qs}));
     }
 
+    // From the keyboard: Shift+F10 and the Menu key open the menu of the
+    // current line with its first item active; Enter changes that line.
+    void keyboardOpensTheMenuWithChangeActive_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("Menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+    }
+    void keyboardOpensTheMenuWithChangeActive()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        open({on(u"S"_qs, QDate(2026, 1, 1), 1001), on(u"S"_qs, QDate(2026, 1, 2), 1002)});
+        click(0);
+        QTest::keyClick(list(), Qt::Key_Down);
+        QCOMPARE(list()->currentRow(), 1);
+        auto* menu = child<QMenu>(m_window, u"mnuListRec"_qs);
+        QTest::keyClick(list(), Qt::Key(key), modifiers);
+        QVERIFY(menu->isVisible());
+        QVERIFY(menu->activeAction());
+        QCOMPARE(menu->activeAction()->objectName(), u"mnuChange"_qs);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(openWindow(u"Modifier"_qs));
+        auto* modifier = dynamic_cast<ui::Modifier*>(openWindow(u"Modifier"_qs));
+        QVERIFY(modifier);
+        QCOMPARE(modifier->recordNo(), lineNumbers(list())[1]);
+    }
+
     void theEditingChainDisablesAndEnablesItsOpeners()
     {
         open({on(u"S"_qs, QDate(2026, 1, 1), 1001)});

@@ -353,6 +353,52 @@ private Q_SLOTS:
         QVERIFY(m_fixture->prompt.shown.empty());
     }
 
+    // A tune of a favourite station's line, from any window that knows the
+    // line's station, is remembered as the frequency last tuned for it (the
+    // one tuned at its next start when none is chosen); another station's
+    // tune leaves nothing.
+    void tuningAFavouriteRemembersItsFrequency_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("favourite");
+        for (const char* window : {"Menu", "StationFind", "ChgRecord"}) {
+            QTest::addRow("%s, a favourite", window) << window << true;
+            QTest::addRow("%s, another station", window) << window << false;
+        }
+    }
+    void tuningAFavouriteRemembersItsFrequency()
+    {
+        SKIP_WITHOUT_RIGCTLD("tunes of Hamlib's dummy receiver");
+        QFETCH(QString, window);
+        QFETCH(bool, favourite);
+        QFile favourites(m_fixture->dir.filePath(QStringLiteral("Favourites.txt")));
+        QVERIFY(favourites.open(QIODevice::WriteOnly));
+        favourites.write(favourite ? "Radio Alpha\n" : "Radio Beta\n");
+        favourites.close();
+        setRadio(true, m_daemon.endpoint());
+        NEEDED(list, openList(window));
+        NEEDED(line, lineOf(list, 11700)); // not the station's first
+        Tunes tunes(list);
+        if (window == u"ChgRecord") {
+            auto* popUp = child<QMenu>(list->window(), QStringLiteral("mnuListRec"));
+            QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf(list, line));
+            popUp->actions().last()->trigger();
+            popUp->close();
+        } else {
+            NEEDED(menu, rightButtonMenu(list, line));
+            action(menu, QStringLiteral("mnuTuneRadio"))->trigger();
+            menu->close();
+        }
+        QVERIFY(tunes.ended());
+        QCOMPARE(m_daemon.frequency(), QStringLiteral("11700000"));
+        const QString tuned = m_fixture->dir.filePath(QStringLiteral("Tuned.txt"));
+        if (favourite)
+            QCOMPARE(readBytes(tuned), QByteArray("11700 Radio Alpha\n"));
+        else
+            QVERIFY(!QFile::exists(tuned));
+        QVERIFY(m_fixture->prompt.shown.empty());
+    }
+
     // The schedule list's pop-up: "&Tune" last, after a separator.
     void scheduleListTune()
     {

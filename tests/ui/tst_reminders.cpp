@@ -499,27 +499,38 @@ private Q_SLOTS:
     }
 
     // Of a station's broadcasts starting together, the frequency chosen in
-    // the Favourites window is tuned, else the first.
+    // the Favourites window is tuned, else the one last tuned for the
+    // station (from any window), else the first.
     void tuningAtTheStartTakesTheChosenFrequency_data()
     {
-        QTest::addColumn<int>("chosen"); // 0: none
+        QTest::addColumn<int>("chosen");    // 0: none
+        QTest::addColumn<int>("lastTuned"); // 0: none
         QTest::addColumn<int>("tuned");
-        QTest::newRow("no choice: the first") << 0 << 6000;
-        QTest::newRow("one of its frequencies") << 8000 << 8000;
-        QTest::newRow("a frequency it no longer has: the first") << 12345 << 6000;
+        QTest::newRow("no choice: the first") << 0 << 0 << 6000;
+        QTest::newRow("one of its frequencies") << 8000 << 0 << 8000;
+        QTest::newRow("a frequency it no longer has: the first") << 12345 << 0 << 6000;
+        QTest::newRow("no choice: the one last tuned") << 0 << 9000 << 9000;
+        QTest::newRow("a choice before the one last tuned") << 8000 << 9000 << 8000;
+        QTest::newRow("a choice it no longer has: the one last tuned") << 12345 << 9000 << 9000;
+        QTest::newRow("last tuned on one it no longer has: the first") << 0 << 12345 << 6000;
     }
 
     void tuningAtTheStartTakesTheChosenFrequency()
     {
         QFETCH(int, chosen);
+        QFETCH(int, lastTuned);
         QFETCH(int, tuned);
         NoRadio radio;
-        Setup setup(m_bus->connect(QStringLiteral("client-choice-%1").arg(chosen)),
-                    "China Radio Int.\n", &radio.settings);
+        Setup setup(
+            m_bus->connect(QStringLiteral("client-choice-%1-%2").arg(chosen).arg(lastTuned)),
+            "China Radio Int.\n", &radio.settings);
         QVERIFY(tuneOnly(setup));
         if (chosen > 0)
             QVERIFY(favourites::chooseTuneFrequency(setup.fixture.dir.path(),
                                                     QStringLiteral("China Radio Int."), chosen));
+        if (lastTuned > 0)
+            QVERIFY(favourites::rememberTuned(setup.fixture.dir.path(),
+                                              QStringLiteral("China Radio Int."), lastTuned));
         CountingNotifier counted;
         ui::Reminders reminders(setup.services, setup.list, counted);
         reminders.setUtcOffset(-1);
@@ -609,6 +620,26 @@ private Q_SLOTS:
                  text);
         QCOMPARE(ui::Reminders::summaryText(QStringLiteral("Radio France Int."), start),
                  QStringLiteral("Radio France Int. at 20:00 UTC"));
+    }
+
+    // The tuning's notification ends in one full stop, also after a station
+    // whose name ends in one.
+    void tunedTexts_data()
+    {
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain name") << "Alpha Radio"
+                                    << "Tuned to 9790 kHz for Alpha Radio.";
+        QTest::newRow("name ending in a full stop") << "Radio France Int."
+                                                    << "Tuned to 9790 kHz for Radio France Int.";
+        QTest::newRow("name ending in an ellipsis") << "Voice of..."
+                                                    << "Tuned to 9790 kHz for Voice of...";
+    }
+    void tunedTexts()
+    {
+        QFETCH(QString, station);
+        QFETCH(QString, text);
+        QCOMPARE(ui::Reminders::tunedText(station, 9790), text);
     }
 
     // A station on many frequencies at once gives one notification, and a

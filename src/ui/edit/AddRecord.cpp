@@ -11,6 +11,7 @@
 #include "query/Listings.h"
 #include "query/SortOrder.h"
 #include "store/ScheduleStore.h"
+#include "store/TextForms.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
 #include "ui/edit/EditCommon.h"
@@ -294,7 +295,7 @@ void AddRecord::Command2_Click()
     }
     m_services.prompt.show(this, QStringLiteral("Informations enregistrées"),
                            QStringLiteral("Les nouveaux programmes ont été ajoutés à ") +
-                               StationName->currentText() + QStringLiteral("."),
+                               store::endingSentence(StationName->currentText()),
                            PromptService::Icon::Information);
 }
 

@@ -4,7 +4,6 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QCursor>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -52,6 +51,9 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     // press (this window's filter, which runs first) opens the pop-up menu.
     keepHighlightOnRightClick(ListRecord);
     ListRecord->viewport()->installEventFilter(this);
+    // Shift+F10 and the Menu key ask for the menu of the current line (the
+    // mouse's right button opens it on its press, below).
+    openMenuFromKeyboard(ListRecord);
 
     const auto button = [this](const char* name, const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
@@ -66,7 +68,8 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     cmdImport = button("cmdImport", "&Import...");
     Command7->setDefault(true);
 
-    mnuListRec = new QMenu(QStringLiteral("mnuListRec"), this);
+    // The list's own menu: the keyboard's opener looks for it there.
+    mnuListRec = new QMenu(QStringLiteral("mnuListRec"), ListRecord);
     mnuListRec->setObjectName(QStringLiteral("mnuListRec"));
     QAction* mnuChange = mnuListRec->addAction(QStringLiteral("&Change"));
     mnuChange->setObjectName(QStringLiteral("mnuChange"));
@@ -103,6 +106,8 @@ ChgRecord::ChgRecord(const Services& services, QWidget* opener, QWidget* parent)
     connect(mnuDelete, &QAction::triggered, this, &ChgRecord::mnuDelete_Click);
     connect(mnuAdd, &QAction::triggered, this, &ChgRecord::mnuAdd_Click);
     connect(mnuTune, &QAction::triggered, this, &ChgRecord::mnuTune_Click);
+    connect(ListRecord, &QWidget::customContextMenuRequested, this,
+            &ChgRecord::ListRecord_ContextMenu);
 
     // Another data folder: its stations and lines replace the old ones.
     connect(&m_services.session, &session::Session::folderChanged, this,
@@ -134,7 +139,7 @@ void ChgRecord::FillRecordList()
     for (const query::NumberedLine& line : *lines) {
         auto* item = new QListWidgetItem(line.line, ListRecord);
         item->setData(Qt::UserRole, line.recordNo);
-        RadioTuning::setFrequency(item, line.freq);
+        RadioTuning::setFrequency(item, line.freq, station);
     }
 }
 
@@ -196,8 +201,12 @@ void ChgRecord::ListRecord_DblClick()
 
 void ChgRecord::ListRecord_MouseDown(Qt::MouseButton button, QPoint at)
 {
-    if (button != Qt::RightButton)
-        return;
+    if (button == Qt::RightButton)
+        ListRecord_ContextMenu(at);
+}
+
+void ChgRecord::ListRecord_ContextMenu(const QPoint& at)
+{
     // The pop-up menu acts on the line under the pointer: it becomes the
     // current line, the selection stays as it is.
     const QModelIndex line = ListRecord->indexAt(at);
@@ -206,7 +215,7 @@ void ChgRecord::ListRecord_MouseDown(Qt::MouseButton button, QPoint at)
         ListRecord->selectionModel()->setCurrentIndex(line, QItemSelectionModel::NoUpdate);
     mnuTune->setEnabled(m_radio->radioEnabled() &&
                         RadioTuning::frequencyOf(ListRecord->item(m_pointedRow)));
-    mnuListRec->popup(QCursor::pos());
+    mnuListRec->popup(ListRecord->viewport()->mapToGlobal(at));
 }
 
 void ChgRecord::mnuTune_Click()

@@ -53,6 +53,9 @@ private:
     void Command1_Click();
     void ListRecord_DblClick();
     void ListRecord_MouseDown(Qt::MouseButton button, QPoint at);
+    // The pop-up menu of the line at `at` (the list's viewport), from the
+    // right button or the keyboard.
+    void ListRecord_ContextMenu(const QPoint& at);
     void mnuChange_Click();
     void mnuDelete_Click();
     void mnuAdd_Click();

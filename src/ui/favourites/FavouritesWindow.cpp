@@ -32,8 +32,9 @@ namespace {
 
 constexpr int RefreshMs = 60 * 1000;
 // Where a line keeps what it shows (station, frequency, start), beyond its
-// station (Qt::UserRole) and its frequency (RadioTuning::FrequencyRole).
-constexpr int LineKeyRole = RadioTuning::FrequencyRole + 1;
+// station (Qt::UserRole, and RadioTuning::StationRole for the tuning) and its
+// frequency (RadioTuning::FrequencyRole).
+constexpr int LineKeyRole = RadioTuning::StationRole + 1;
 
 } // namespace
 
@@ -109,12 +110,6 @@ FavouritesWindow::FavouritesWindow(const Services& services, favourites::Favouri
 
     m_radio = new RadioTuning(m_services, this);
     m_radio->attach(Liste);
-    // A line tuned from here is the station's frequency at its next starts too.
-    connect(Liste, &QListWidget::itemDoubleClicked, this, [this](const QListWidgetItem* item) {
-        if (m_radio->radioEnabled())
-            chooseFrequency(item->data(Qt::UserRole).toString(),
-                            RadioTuning::frequencyOf(item).value_or(0));
-    });
     connect(m_radio, &RadioTuning::menuAboutToShow, this, &FavouritesWindow::addMenuActions);
 
     m_refresh = new QTimer(this);
@@ -155,7 +150,8 @@ void FavouritesWindow::refresh()
         auto* item =
             new QListWidgetItem(favourites::broadcastLine(broadcast, -offset * 3600), Liste);
         item->setData(Qt::UserRole, broadcast.schedule.station);
-        RadioTuning::setFrequency(item, static_cast<qint16>(broadcast.schedule.freqKhz));
+        RadioTuning::setFrequency(item, static_cast<qint16>(broadcast.schedule.freqKhz),
+                                  broadcast.schedule.station);
         keep(item, QStringLiteral("%1\n%2\n%3")
                        .arg(broadcast.schedule.station)
                        .arg(broadcast.schedule.freqKhz)

@@ -13,6 +13,7 @@
 #include "radio/RadioSettings.h"
 #include "store/Clock.h"
 #include "store/ScheduleStore.h"
+#include "store/TextForms.h"
 #include "ui/favourites/Notifier.h"
 #include "ui/radio/RadioTuning.h"
 
@@ -95,6 +96,11 @@ QString Reminders::summaryText(const QString& station, const QDateTime& startUtc
     return QStringLiteral("%1 at %2 UTC").arg(station, startUtc.toUTC().toString(u"HH:mm"));
 }
 
+QString Reminders::tunedText(const QString& station, int khz)
+{
+    return QStringLiteral("Tuned to %1 kHz for %2").arg(khz).arg(store::endingSentence(station));
+}
+
 QString Reminders::reminderText(const QString& station, const QList<int>& frequenciesKhz,
                                 const QDateTime& startUtc, qint64 secondsToGo,
                                 int localAheadSeconds)
@@ -169,17 +175,22 @@ void Reminders::check()
 const favourites::Broadcast& Reminders::chosenFrequency(const favourites::FavouriteListing& listing,
                                                         const favourites::Broadcast& first) const
 {
-    if (m_services.store.folder().isEmpty())
+    const QString folder = m_services.store.folder();
+    if (folder.isEmpty())
         return first;
-    const std::map<QString, int> choices = favourites::readTuneChoices(m_services.store.folder());
-    const auto choice = choices.find(first.schedule.station);
-    if (choice == choices.end())
-        return first;
-    for (const favourites::Broadcast& broadcast : listing.broadcasts) {
-        if (broadcast.onNow && broadcast.schedule.station == first.schedule.station &&
-            broadcast.occurrence.start == first.occurrence.start &&
-            broadcast.schedule.freqKhz == choice->second)
-            return broadcast;
+    // The frequency chosen for the station, else the one last tuned for it,
+    // when the broadcast has it; else its first.
+    for (const std::map<QString, int>& frequencies :
+         {favourites::readTuneChoices(folder), favourites::readLastTuned(folder)}) {
+        const auto wanted = frequencies.find(first.schedule.station);
+        if (wanted == frequencies.end())
+            continue;
+        for (const favourites::Broadcast& broadcast : listing.broadcasts) {
+            if (broadcast.onNow && broadcast.schedule.station == first.schedule.station &&
+                broadcast.occurrence.start == first.occurrence.start &&
+                broadcast.schedule.freqKhz == wanted->second)
+                return broadcast;
+        }
     }
     return first;
 }
@@ -235,11 +246,8 @@ void Reminders::tune(const favourites::Broadcast& broadcast)
 
 void Reminders::onTuned(const radio::RigReply& reply)
 {
-    // A station's name may end in a full stop ("Radio France Int."): no second one.
-    const QString station = m_tuning.endsWith(u'.') ? m_tuning : m_tuning + u'.';
     if (reply.ok())
-        m_notifier.notify(summaryText(m_tuning, m_tuningStart),
-                          QStringLiteral("Tuned to %1 kHz for %2").arg(m_tuningKhz).arg(station));
+        m_notifier.notify(summaryText(m_tuning, m_tuningStart), tunedText(m_tuning, m_tuningKhz));
     else
         m_notifier.notify(summaryText(m_tuning, m_tuningStart),
                           QStringLiteral("Could not tune to %1 kHz for %2: %3")

@@ -67,6 +67,8 @@ public:
                                 int localAheadSeconds);
     // The notifications' summary: "Radio France Int. at 20:00 UTC".
     static QString summaryText(const QString& station, const QDateTime& startUtc);
+    // After a tune at a start: "Tuned to 9790 kHz for Radio France Int."
+    static QString tunedText(const QString& station, int khz);
 
 Q_SIGNALS:
     // A tune at a start has ended (with the frequency read back, or its error).
@@ -79,7 +81,8 @@ private:
     void tune(const favourites::Broadcast& broadcast);
     void onTuned(const radio::RigReply& reply);
     // Of the broadcasts of `first`'s station starting with it, the one on the
-    // frequency the listener chose for the station (readTuneChoices), else `first`.
+    // frequency the listener chose for the station (readTuneChoices), else on
+    // the one last tuned for it (readLastTuned), else `first`.
     const favourites::Broadcast& chosenFrequency(const favourites::FavouriteListing& listing,
                                                  const favourites::Broadcast& first) const;
     // Reminds what is due: one notification per station and start.

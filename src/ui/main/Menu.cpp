@@ -449,7 +449,7 @@ void Menu::Verifier_Click()
         return;
     }
     ListeRadios->setCurrentRow(0);
-    showFrequencies(overview->first);
+    showFrequencies(ListeRadios->item(0)->text(), overview->first);
 }
 
 void Menu::ListeRadios_DblClick()
@@ -466,14 +466,14 @@ void Menu::ListeRadios_DblClick()
         query::onAirFrequencies(m_services.store, *onAir, selected.first()->text());
     if (!m_readErrors->readWhole(frequencies))
         return;
-    showFrequencies(*frequencies);
+    showFrequencies(selected.first()->text(), *frequencies);
 }
 
-void Menu::showFrequencies(const query::StationFrequencies& frequencies)
+void Menu::showFrequencies(const QString& station, const query::StationFrequencies& frequencies)
 {
     FreqBox->addItems(frequencies.lines);
     for (int row = 0; row < FreqBox->count(); ++row)
-        RadioTuning::setFrequency(FreqBox->item(row), frequencies.freqs.value(row));
+        RadioTuning::setFrequency(FreqBox->item(row), frequencies.freqs.value(row), station);
     fitColumns();
     showValue(Prog, frequencies.programme);
 }

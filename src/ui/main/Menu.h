@@ -111,7 +111,8 @@ private:
     // programme of the first of them in the file.
     void ListeRadios_DblClick();
     // The station's frequency lines (each keeping its frequency) and its programme.
-    void showFrequencies(const query::StationFrequencies& frequencies);
+    // The frequency lines of `station`, each tunable.
+    void showFrequencies(const QString& station, const query::StationFrequencies& frequencies);
     // Columns of the frequency list as wide as its widest line and two blanks.
     void fitColumns();
     void ListeRadios_Click();

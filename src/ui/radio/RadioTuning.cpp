@@ -3,7 +3,9 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include "favourites/ReminderFiles.h"
 #include "radio/RadioSettings.h"
+#include "store/ScheduleStore.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/Placement.h"
 #include "ui/common/PromptService.h"
@@ -17,9 +19,11 @@ RadioTuning::RadioTuning(const Services& services, QWidget* window)
     setObjectName(QStringLiteral("RadioTuning"));
 }
 
-void RadioTuning::setFrequency(QListWidgetItem* item, qint16 khz)
+void RadioTuning::setFrequency(QListWidgetItem* item, qint16 khz, const QString& station)
 {
     item->setData(FrequencyRole, static_cast<int>(khz));
+    if (!station.isEmpty())
+        item->setData(StationRole, station);
 }
 
 std::optional<int> RadioTuning::frequencyOf(const QListWidgetItem* item)
@@ -52,7 +56,9 @@ bool RadioTuning::radioEnabled() const
 void RadioTuning::showMenu(QListWidget* list, const QPoint& at)
 {
     // The line under the pointer, whatever the selection.
-    const std::optional<int> khz = frequencyOf(list->itemAt(at));
+    const QListWidgetItem* item = list->itemAt(at);
+    const std::optional<int> khz = frequencyOf(item);
+    const QString station = item ? item->data(StationRole).toString() : QString();
     auto* menu = new QMenu(list);
     menu->setObjectName(QStringLiteral("RadioMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -63,9 +69,9 @@ void RadioTuning::showMenu(QListWidget* list, const QPoint& at)
     QAction* setUp = menu->addAction(QStringLiteral("Radio..."));
     setUp->setObjectName(QStringLiteral("mnuRadio"));
     setUp->setEnabled(m_services.radio != nullptr);
-    connect(tune, &QAction::triggered, this, [this, khz] {
+    connect(tune, &QAction::triggered, this, [this, khz, station] {
         if (khz)
-            tuneKhz(*khz);
+            tuneKhz(*khz, station);
     });
     connect(setUp, &QAction::triggered, this, &RadioTuning::openRadioWindow);
     Q_EMIT menuAboutToShow(menu, list->itemAt(at));
@@ -75,16 +81,24 @@ void RadioTuning::showMenu(QListWidget* list, const QPoint& at)
 void RadioTuning::tuneTo(const QListWidgetItem* item)
 {
     if (const std::optional<int> khz = frequencyOf(item))
-        tuneKhz(*khz);
+        tuneKhz(*khz, item->data(StationRole).toString());
 }
 
-void RadioTuning::tuneKhz(int khz)
+void RadioTuning::tuneKhz(int khz, const QString& station)
 {
     if (!m_services.radio)
         return;
     const radio::RadioConfig config = m_services.radio->read();
     if (!config.enabled)
         return;
+    // The station's frequency at its next starts, when none is chosen.
+    if (!station.isEmpty() && !m_services.store.folder().isEmpty()) {
+        if (const store::Result<> remembered =
+                favourites::rememberTuned(m_services.store.folder(), station, khz);
+            !remembered)
+            m_services.prompt.show(m_window, QString(), remembered.message(),
+                                   PromptService::Icon::Warning);
+    }
     // One connection, kept while the radio's address stays the same.
     radioClient(m_client, config.endpoint, m_services.radio->timeouts(), this,
                 &RadioTuning::onTuned)

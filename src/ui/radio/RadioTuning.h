@@ -21,7 +21,10 @@ namespace ui {
 // frequency (kHz) as item data; an attached list gets the right-button menu
 // "Tune the radio to N kHz" / "Radio..." for the line under the pointer, and a
 // double-click tunes when a radio is enabled. A tune never blocks the window;
-// a failed one shows its error once in a message box.
+// a failed one shows its error once in a message box. A line may also carry
+// its station: a tune of a favourite station's line is remembered as the
+// frequency last tuned for it (favourites::rememberTuned), whatever window
+// tuned it.
 class RadioTuning : public QObject
 {
     Q_OBJECT
@@ -29,11 +32,14 @@ class RadioTuning : public QObject
 public:
     // Where a line keeps its frequency (Qt::UserRole holds record numbers).
     static constexpr int FrequencyRole = Qt::UserRole + 1;
+    // Where it keeps its station, when it has one.
+    static constexpr int StationRole = Qt::UserRole + 2;
 
     RadioTuning(const Services& services, QWidget* window);
 
-    // Gives `item` its frequency.
-    static void setFrequency(QListWidgetItem* item, qint16 khz);
+    // Gives `item` its frequency, and the station it is of (none: a line of
+    // several stations).
+    static void setFrequency(QListWidgetItem* item, qint16 khz, const QString& station);
     // The frequency of `item`; nullopt without an item or a tunable frequency.
     static std::optional<int> frequencyOf(const QListWidgetItem* item);
 
@@ -58,7 +64,8 @@ Q_SIGNALS:
 
 private:
     void showMenu(QListWidget* list, const QPoint& at);
-    void tuneKhz(int khz);
+    // Tunes to `khz`, remembered for `station` when it is a favourite.
+    void tuneKhz(int khz, const QString& station);
     void onTuned(const radio::RigReply& reply);
 
     Services m_services;

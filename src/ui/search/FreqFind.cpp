@@ -113,7 +113,7 @@ void FreqFind::Find_Click()
             StationBox->addItems(*lines);
         // Only a whole frequency of the records matches: each line carries it.
         for (int row = 0; row < StationBox->count(); ++row)
-            RadioTuning::setFrequency(StationBox->item(row), static_cast<qint16>(*freq));
+            RadioTuning::setFrequency(StationBox->item(row), static_cast<qint16>(*freq), QString());
     }
     if (StationBox->count() > 0)
         StationBox->setCurrentRow(0);

@@ -269,7 +269,7 @@ void StationFind::PlageHoraire_Click(int index)
         QListWidgetItem* first = nullptr;
         for (const query::FrequencyLine& line : *lines) {
             auto* item = new QListWidgetItem(line.line, ListFreqq);
-            RadioTuning::setFrequency(item, line.freq);
+            RadioTuning::setFrequency(item, line.freq, line.station);
             if (!chosen.isEmpty() && store::withoutTrailingBlanks(line.station) == chosen) {
                 item->setFont(bold);
                 first = first ? first : item;
