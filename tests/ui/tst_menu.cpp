@@ -609,11 +609,19 @@ private Q_SLOTS:
         QVERIFY(menu);
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QListWidget* list = stations(menu);
-        const QFontMetrics metrics(list->font());
         // The case at hand: the name fits, the name with its blanks would not.
+        // Where the list's font is narrower than that, a larger one makes it.
+        QFont font = list->font();
+        while (QFontMetrics(font).horizontalAdvance(stationLine(station)) <=
+                   list->viewport()->width() &&
+               font.pointSizeF() < 30)
+            font.setPointSizeF(font.pointSizeF() + 1);
+        list->setFont(font);
+        const QFontMetrics metrics(font);
         QVERIFY(metrics.horizontalAdvance(station) + 16 < list->viewport()->width());
         QVERIFY(metrics.horizontalAdvance(stationLine(station)) > list->viewport()->width());
         QCOMPARE(list->item(0)->text(), stationLine(station));
+        list->doItemsLayout(); // laid out again in its new font
         QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     }
 
