@@ -24,22 +24,39 @@ fi
 # The targets write their scratch files here; memory is quicker than a disk.
 scratch=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/kelvoran-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-failed=()
-for target in "${targets[@]}"; do
+# Each target runs on a core of its own, as many at once as there are cores.
+fuzz_one() {
+    local target=$1
     mkdir -p "$scratch/$target" "fuzz/regressions/$target"
-    log="$scratch/$target.log"
-    echo "== fuzz_$target: ${seconds} s"
     # New corpus entries go to the scratch folder; the kept corpus stays as it is.
-    if TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=0 \
+    TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="fuzz/regressions/$target/" \
-        "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
-        grep -E "stat::number_of_executed_units|stat::average_exec_per_sec" "$log" || true
+        "$scratch/$target" "fuzz/corpus/$target" >"$scratch/$target.log" 2>&1
+}
+pids=()     # the targets running, oldest first
+targetOf=() # a target's name by its process number
+failed=()
+finish() { # waits for the oldest target still running and reports it
+    local pid=${pids[0]} target=${targetOf[${pids[0]}]}
+    pids=("${pids[@]:1}")
+    echo "== fuzz_$target: ${seconds} s"
+    if wait "$pid"; then
+        grep -E "stat::number_of_executed_units|stat::average_exec_per_sec" "$scratch/$target.log" || true
     else
-        tail -n 40 "$log"
+        tail -n 40 "$scratch/$target.log"
         failed+=("$target")
     fi
+}
+for target in "${targets[@]}"; do
+    [ ${#pids[@]} -lt "$(nproc)" ] || finish
+    fuzz_one "$target" &
+    pids+=($!)
+    targetOf[$!]=$target
+done
+while [ ${#pids[@]} -gt 0 ]; do
+    finish
 done
 if [ ${#failed[@]} -ne 0 ]; then
     echo "fuzz: findings in ${failed[*]}; the inputs are in fuzz/regressions/" >&2
