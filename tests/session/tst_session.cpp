@@ -20,6 +20,7 @@
 #include "store/UtcSetting.h"
 #include "store/WriteSeam.h"
 #include "store/WriterLock.h"
+#include "support/RigDaemon.h"
 #include "support/TestSupport.h"
 
 using namespace testing;
@@ -234,12 +235,27 @@ private Q_SLOTS:
         QTest::newRow("hour") << QStringList{u"hour"_qs, u"8"_qs};
         QTest::newRow("list") << QStringList{u"list"_qs, u"Station 1"_qs};
         QTest::newRow("dump") << QStringList{u"dump"_qs};
+        QTest::newRow("favourites") << QStringList{u"favourites"_qs, u"--date"_qs, u"2026-03-11"_qs,
+                                                   u"--time"_qs, u"08:30"_qs};
+        QTest::newRow("export") << QStringList{u"export"_qs, u"csv"_qs};
+        QTest::newRow("export of the favourites")
+            << QStringList{u"export"_qs, u"ical"_qs, u"--favourites"_qs};
+        QTest::newRow("radio") << QStringList{u"radio"_qs, u"--radio"_qs, u"RADIO"_qs};
     }
     void readErrorFailsEveryReadCommand()
     {
         QFETCH(QStringList, words);
         QTemporaryDir data;
         writeDataFile(data.path(), numberedRecords(3));
+        QFile favourites(data.filePath(u"Favourites.txt"_qs));
+        QVERIFY(favourites.open(QIODevice::WriteOnly));
+        favourites.write("Station 1\n");
+        favourites.close();
+        // A radio that answers every read, for "radio".
+        FakeRig fake;
+        fake.replies.insert("f", "6055000\n");
+        fake.replies.insert("m", "AM\n6000\n");
+        words.replaceInStrings(u"RADIO"_qs, fake.endpoint().text());
         CoreFixture core(data.path());
         core.store.setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
             return step == store::WriteStep::ScanRead ? store::StepAction::Fail
