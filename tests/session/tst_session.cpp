@@ -184,6 +184,99 @@ private Q_SLOTS:
         QCOMPARE(moved.count(), 2);
     }
 
+    // Every file the core keeps moves byte for byte, the data file included;
+    // a folder with its own data file and kept files keeps them and takes
+    // only what it lacks.
+    void aMoveCopiesTheKeptFilesByteForByte()
+    {
+        QTemporaryDir oldFolder;
+        QTemporaryDir parent;
+        writeDataFile(oldFolder.path(), numberedRecords(4));
+        // Bytes that a text-mode copy or a re-encoding would change.
+        const QByteArray readme("EiBi codes\r\nFRA\tFrance\r\n\xe9\x00\xff\n");
+        const std::vector<std::pair<QString, QByteArray>> kept{
+            {QStringLiteral("Favourites.txt"), "A\nB\n"},
+            {QStringLiteral("eibi-readme.txt"), readme},
+            {QStringLiteral("sked-b25.csv"), Excerpt},
+        };
+        for (const auto& [name, bytes] : kept)
+            QVERIFY(session::keepFile(oldFolder.filePath(name), bytes));
+        CoreFixture core(oldFolder.path());
+        QVERIFY(core.session.hold(oldFolder.path()));
+
+        const QString fresh = parent.filePath(QStringLiteral("fresh"));
+        QVERIFY(core.session.moveTo(fresh));
+        // ... and the lock this program now holds there.
+        QCOMPARE(QDir(fresh).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"Favourites.txt"_qs, u"Kelvo.Dat"_qs, u"eibi-readme.txt"_qs,
+                              u"sked-b25.csv"_qs, u"~KV.lock"_qs}));
+        QCOMPARE(readBytes(QDir(fresh).filePath(u"Kelvo.Dat"_qs)), fileBytes(numberedRecords(4)));
+        for (const auto& [name, bytes] : kept)
+            QVERIFY2(readBytes(QDir(fresh).filePath(name)) == bytes, qPrintable(name));
+
+        // A folder with a data file, favourites and a code table of its own.
+        QTemporaryDir own;
+        writeDataFile(own.path(), numberedRecords(2));
+        QVERIFY(session::keepFile(own.filePath(u"Favourites.txt"_qs), "Own\n"));
+        QVERIFY(session::keepFile(own.filePath(u"eibi-readme.txt"_qs), "own codes\n"));
+        QVERIFY(core.session.moveTo(own.path()));
+        QCOMPARE(readBytes(own.filePath(u"Kelvo.Dat"_qs)), fileBytes(numberedRecords(2)));
+        QCOMPARE(readBytes(own.filePath(u"Favourites.txt"_qs)), QByteArray("Own\n"));
+        QCOMPARE(readBytes(own.filePath(u"eibi-readme.txt"_qs)), QByteArray("own codes\n"));
+        QCOMPARE(readBytes(own.filePath(u"sked-b25.csv"_qs)), Excerpt);
+        QCOMPARE(core.store.recordCount(), 2);
+    }
+
+    // A move that fails leaves this program where it was: its folder, its
+    // lock, its open data file, and the new folder as it found it.
+    void aFailedMoveStaysInTheOldFolder_data()
+    {
+        QTest::addColumn<QString>("prepare"); // what the new folder is
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a folder that cannot be made: its parent is a file")
+            << u"parent is a file"_qs << u"Cannot create the folder"_qs;
+        QTest::newRow("a data file that cannot be opened: the kept files are taken back")
+            << u"data file is a folder"_qs << u"Kelvo.Dat"_qs;
+    }
+    void aFailedMoveStaysInTheOldFolder()
+    {
+        QFETCH(QString, prepare);
+        QFETCH(QString, message);
+        QTemporaryDir oldFolder;
+        QTemporaryDir parent;
+        writeDataFile(oldFolder.path(), numberedRecords(4));
+        QVERIFY(session::keepFile(oldFolder.filePath(u"Favourites.txt"_qs), "A\n"));
+        QVERIFY(session::keepFile(oldFolder.filePath(u"eibi-readme.txt"_qs), "codes\n"));
+        QString target = parent.filePath(u"new"_qs);
+        if (prepare == u"parent is a file") {
+            QVERIFY(session::keepFile(target, "a file"));
+            target = QDir(target).filePath(u"Kelvoran"_qs);
+        } else {
+            QVERIFY(QDir(target).mkpath(u"Kelvo.Dat"_qs));
+        }
+        const auto before = QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const auto inside = QDir(parent.filePath(u"new"_qs))
+                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        CoreFixture core(oldFolder.path());
+        QVERIFY(core.session.hold(oldFolder.path()));
+        QSignalSpy moved(&core.session, &session::Session::folderChanged);
+
+        const store::Result<> failed = core.session.moveTo(target);
+        QVERIFY(!failed);
+        QVERIFY2(failed.message().contains(message), qPrintable(failed.message()));
+        QCOMPARE(moved.count(), 0);
+        QCOMPARE(core.session.folder(), oldFolder.path());
+        QCOMPARE(core.store.recordCount(), 4);
+        QVERIFY(core.session.checkFree(oldFolder.path()).busy()); // still held
+        QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(parent.filePath(u"new"_qs))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 inside);
+        // The program goes on writing into its own folder.
+        QVERIFY(core.session.add({numbered(5)}));
+        QCOMPARE(readDataFile(oldFolder.path()).size(), 5u);
+    }
+
     // A move whose copy fails half-way leaves the new folder as it found it,
     // so that a later move copies everything afresh; a copy keeps the data
     // file's permission bits.
