@@ -126,6 +126,32 @@ private Q_SLOTS:
         QCOMPARE(core.store.recordCount(), run->summary.records + again->summary.records);
     }
 
+    // A write that fails during the import: its error, and nothing kept or
+    // recorded; the data file as it was, the lock given back.
+    void aWriteFailureDuringTheImportKeepsNothing()
+    {
+        QTemporaryDir data;
+        writeDataFile(data.path(), numberedRecords(2));
+        const QString dataFile = store::findDataFile(data.path());
+        const QByteArray before = readBytes(dataFile);
+        CoreFixture core(data.path());
+        core.store.setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
+            return step == store::WriteStep::AppendWrite ? store::StepAction::Fail
+                                                         : store::StepAction::Continue;
+        }));
+        const eibi::TableDownload table{
+            readBytes(QStringLiteral(IMPORT_DATA_DIR "/sites-test.txt")), QString()};
+        const store::Result<session::SeasonImport> run =
+            core.session.importSeason(Address, Excerpt, seasonB25(), false, Now, table);
+        QVERIFY(!run);
+        QVERIFY2(run.message().contains(u"Kelvo.Dat"_qs), qPrintable(run.message()));
+        QCOMPARE(readBytes(dataFile), before);
+        QVERIFY(!QFile::exists(data.filePath(u"sked-b25.csv"_qs)));
+        QVERIFY(!QFile::exists(data.filePath(u"eibi-readme.txt"_qs)));
+        QCOMPARE(eibi::updateLine(core.settings), QString());
+        QVERIFY(!core.lock.isLocked());
+    }
+
     // The lock is taken only to write: a download runs without it.
     void updateTakesTheLockOnlyToImport()
     {
