@@ -303,16 +303,25 @@ private:
     }
 
 private Q_SLOTS:
+    // Without dbus-daemon the cases that need the bus fail (the test set-up
+    // installs it, and a skip would pass for a success); the others run.
     void initTestCase()
     {
         if (!PrivateBus::installed())
-            QSKIP("dbus-daemon is missing (scripts/install-deps.sh --with-tests installs it)");
+            return;
         m_bus = std::make_unique<PrivateBus>();
         QVERIFY(m_bus->start());
         startService();
     }
 
-    void init() { m_recorder.calls.clear(); }
+    void init()
+    {
+        m_recorder.calls.clear();
+        const QByteArray name = QTest::currentTestFunction();
+        if (!m_bus && name != "reminderTexts" &&
+            name != "oneReminderPerStationAndStartAlsoAcrossRestarts")
+            QFAIL("dbus-daemon is missing (scripts/install-deps.sh --with-tests installs it)");
+    }
     void cleanup() { WindowFixture::closeAllWindows(); }
 
     void aBroadcastFiveMinutesAheadGivesOneNotification()
@@ -455,9 +464,7 @@ private Q_SLOTS:
 
     void tunesAtTheStart()
     {
-        if (!RigDaemon::installed())
-            QSKIP("rigctld is missing (scripts/install-deps.sh --with-tests installs "
-                  "libhamlib-utils)");
+        SKIP_WITHOUT_RIGCTLD("tuning Hamlib's dummy receiver at a start");
         RigDaemon daemon;
         QVERIFY(daemon.start());
         QTemporaryDir dir;
@@ -646,7 +653,8 @@ private Q_SLOTS:
     // restart inside the reminder's minutes gives none again.
     void oneReminderPerStationAndStartAlsoAcrossRestarts()
     {
-        Setup setup(m_bus->connect(QStringLiteral("client-flood")), "China Radio Int.\n");
+        // Given to a counting notifier: no bus is needed.
+        Setup setup(QDBusConnection(QStringLiteral("no-bus")), "China Radio Int.\n");
         setup.at(Monday, QTime(16, 55));
         CountingNotifier counted;
         {
