@@ -76,7 +76,16 @@ QString SettingsService::text(Setting setting) const
 
 bool SettingsService::flag(Setting setting) const
 {
-    return stored(setting).toBool();
+    // Only what a write of a flag leaves: "true" or "false" (any case), or 1 or 0.
+    const QVariant value = stored(setting);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed().toLower();
+    if (text == u"true" || text == u"1")
+        return true;
+    if (text == u"false" || text == u"0")
+        return false;
+    return entryOf(setting).defaultValue.toBool();
 }
 
 int SettingsService::number(Setting setting) const

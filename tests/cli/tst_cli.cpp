@@ -21,6 +21,7 @@
 
 #include "store/ScheduleRecord.h"
 #include "support/CliProcess.h"
+#include "support/RigDaemon.h"
 #include "support/TestSupport.h"
 
 using testing::AllDays;
@@ -61,7 +62,8 @@ private:
         QStringList all;
         if (withDataDir)
             all << QStringLiteral("--data-dir") << m_data->path();
-        const Result result = testing::runCli(all + arguments, m_home->path());
+        // The event loop runs meanwhile: the fake radio answers from it.
+        const Result result = testing::runCliServing(all + arguments, m_home->path());
         if (result.crashed)
             qFatal("kelvoran-cli did not finish");
         return result;
@@ -496,16 +498,41 @@ private Q_SLOTS:
         QCOMPARE(testing::readBytes(dataFile()), before);
     }
 
+    // Every command that reads the data file, with what it prints over no
+    // schedule (a null text: not compared; "RADIO": the fake radio's address).
     void everyCommand_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("on-air") << QStringList{u"on-air"_qs};
-        QTest::newRow("freq") << QStringList{u"freq"_qs, u"9999"_qs};
-        QTest::newRow("stations") << QStringList{u"stations"_qs};
-        QTest::newRow("hours") << QStringList{u"hours"_qs, u"Radio Alpha"_qs};
-        QTest::newRow("hour") << QStringList{u"hour"_qs, u"10"_qs};
-        QTest::newRow("list") << QStringList{u"list"_qs, u"Radio Alpha"_qs};
-        QTest::newRow("dump") << QStringList{u"dump"_qs};
+        QTest::addColumn<QString>("emptyOut");
+        QTest::addColumn<bool>("json"); // whether --json gives a document
+        QTest::newRow("on-air") << QStringList{u"on-air"_qs} << QString() << true;
+        QTest::newRow("freq") << QStringList{u"freq"_qs, u"9999"_qs} << u""_qs << true;
+        QTest::newRow("stations") << QStringList{u"stations"_qs} << u""_qs << true;
+        QTest::newRow("hours") << QStringList{u"hours"_qs, u"Radio Alpha"_qs} << u""_qs << true;
+        QTest::newRow("hour") << QStringList{u"hour"_qs, u"10"_qs} << u""_qs << true;
+        QTest::newRow("list") << QStringList{u"list"_qs, u"Radio Alpha"_qs} << u""_qs << true;
+        QTest::newRow("dump") << QStringList{u"dump"_qs} << u""_qs << true;
+        QTest::newRow("favourites") << QStringList{u"favourites"_qs, u"--date"_qs, u"2026-03-11"_qs,
+                                                   u"--time"_qs, u"10:30"_qs}
+                                    << u"Favourites at 2026-03-11 10:30 UTC\n"_qs << true;
+        QTest::newRow("export")
+            << QStringList{u"export"_qs, u"csv"_qs}
+            << u"station,frequency_khz,start_utc,end_utc,days,first_day,last_day,language,"
+               "programme,zone\r\n"_qs
+            << false;
+        QTest::newRow("radio") << QStringList{u"radio"_qs, u"--radio"_qs, u"RADIO"_qs}
+                               << u"Frequency: 9410 kHz\nMode: AM (passband 6000 Hz)\n\n"_qs
+                               << true;
+    }
+
+    // Runs `arguments` with a fake radio at "RADIO" that answers every read.
+    Result runWithRadio(QStringList arguments) const
+    {
+        testing::FakeRig fake;
+        fake.replies.insert("f", "9410000\n");
+        fake.replies.insert("m", "AM\n6000\n");
+        arguments.replaceInStrings(u"RADIO"_qs, fake.endpoint().text());
+        return run(arguments);
     }
 
     void missingDataFileReadsEmptyAndIsNotCreated_data()
@@ -515,18 +542,22 @@ private Q_SLOTS:
     void missingDataFileReadsEmptyAndIsNotCreated()
     {
         QFETCH(QStringList, arguments);
-        const Result json = run(QStringList{u"--json"_qs} + arguments);
-        QCOMPARE(json.exitCode, 0);
-        const QJsonObject document = json.json();
-        QVERIFY2(!document.isEmpty(), qPrintable(json.out));
-        for (const QString& key : document.keys()) {
-            if (document.value(key).isArray())
-                QVERIFY2(document.value(key).toArray().isEmpty(), qPrintable(key));
+        QFETCH(QString, emptyOut);
+        QFETCH(bool, json);
+        if (json) {
+            const Result result = runWithRadio(QStringList{u"--json"_qs} + arguments);
+            QCOMPARE(result.exitCode, 0);
+            const QJsonObject document = result.json();
+            QVERIFY2(!document.isEmpty(), qPrintable(result.out));
+            for (const QString& key : document.keys()) {
+                if (document.value(key).isArray())
+                    QVERIFY2(document.value(key).toArray().isEmpty(), qPrintable(key));
+            }
         }
-        const Result text = run(arguments);
-        QCOMPARE(text.exitCode, 0);
-        if (arguments.first() != u"on-air")
-            QCOMPARE(text.out, QString());
+        const Result text = runWithRadio(arguments);
+        QVERIFY2(text.exitCode == 0, qPrintable(text.err));
+        if (!emptyOut.isNull())
+            QCOMPARE(text.out, emptyOut);
         QCOMPARE(QDir(m_data->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList());
     }
@@ -539,7 +570,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QVERIFY(QDir(m_data->path()).mkdir(u"Kelvo.Dat"_qs));
-        const Result result = run(arguments);
+        const Result result = runWithRadio(arguments);
         QCOMPARE(result.exitCode, 3);
         QCOMPARE(result.out, QString());
         QVERIFY2(result.err.contains(u"Kelvo.Dat"_qs), qPrintable(result.err));

@@ -1,6 +1,8 @@
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +83,51 @@ private Q_SLOTS:
         QCOMPARE(again.exitCode, 0);
         QCOMPARE(again.json().value(QStringLiteral("records")).toInt(), 0);
         QCOMPARE(readDataFile(m_data.path()).size(), 11u);
+    }
+
+    // A failure after a good import: the records stay, the failure is told
+    // on one line naming what could not be written, and the exit code is 1.
+    void aFailureAfterAGoodImportExitsWithOne_data()
+    {
+        QTest::addColumn<QString>("blocked"); // made a folder (data folder) or a file (home)
+        QTest::addColumn<QString>("named");   // what the message names
+        QTest::newRow("the season file cannot be kept")
+            << u"data:sked-b25.csv"_qs << u"sked-b25.csv"_qs;
+        QTest::newRow("the site table cannot be kept")
+            << u"data:eibi-readme.txt"_qs << u"eibi-readme.txt"_qs;
+        QTest::newRow("the settings cannot be saved")
+            << u"home:config/Kelvoran"_qs << u"the settings cannot be saved"_qs;
+    }
+    void aFailureAfterAGoodImportExitsWithOne()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(QString, named);
+        m_server.serve("/dx/README.TXT",
+                       {200, readBytes(QStringLiteral(IMPORT_DATA_DIR "/sites-test.txt"))});
+        const QString place = blocked.section(u':', 1);
+        if (blocked.startsWith(u"data:")) {
+            QVERIFY(QDir(m_data.path()).mkdir(place));
+        } else {
+            QDir(m_home.filePath(place)).removeRecursively();
+            QVERIFY(QDir().mkpath(QFileInfo(m_home.filePath(place)).path()));
+            QFile file(m_home.filePath(place));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+        }
+        const auto restore = qScopeGuard([&] {
+            if (blocked.startsWith(u"home:"))
+                QFile::remove(m_home.filePath(place));
+        });
+
+        const CliResult result = run({QStringLiteral("update"), QStringLiteral("--season"),
+                                      QStringLiteral("B25"), QStringLiteral("--source"), source()});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.startsWith(u"kelvoran-cli: "_qs) && result.err.count(u'\n') == 1 &&
+                     result.err.contains(named),
+                 qPrintable(result.err));
+        QCOMPARE(readDataFile(m_data.path()).size(), 11u);
+        // The season is recorded only when the rest was kept.
+        QCOMPARE(setting(QStringLiteral("Schedules/Season")), QString());
     }
 
     // EiBi's code tables come with the season: kept as eibi-readme.txt, they

@@ -8,6 +8,7 @@
 
 #include "download/ScheduleDownload.h"
 #include "download/ScheduleUpdate.h"
+#include "import/FileLimits.h"
 #include "store/ScheduleStore.h"
 #include "session/Session.h"
 #include "store/Settings.h"
@@ -223,6 +224,54 @@ private Q_SLOTS:
         const QUrl address(server.address(QString::fromLatin1(FilePath)));
         QCOMPARE(download.fetch(address, QStringLiteral("B26")).message(),
                  failure.arg(address.toString()));
+    }
+
+    // The limits the user is told of, as the download applies them when no
+    // seam replaces them.
+    void theRealLimits()
+    {
+        using D = eibi::ScheduleDownload;
+        QCOMPARE(D::MinBytesPerWindow, qint64(4096));
+        QCOMPARE(D::RateWindow.count(), 30000);
+        QCOMPARE(D::NoDataTimeout.count(), 30000);
+        QCOMPARE(D::TimeLimit.count(), 600000);
+        QCOMPARE(D::MaxRedirects, 5);
+        QCOMPARE(eibi::MaxScheduleFileBytes, qint64(67108864));
+        QCOMPARE(eibi::MaxSiteTableBytes, qint64(8388608));
+    }
+
+    // The real minimum of 4096 bytes a window, with a window of 1 s: a server
+    // well under it fails, one well over it finishes. (The margins keep the
+    // rows apart on a loaded machine: a late timer only slows the drip.)
+    void theByteMinimumOfAWindow_data()
+    {
+        QTest::addColumn<int>("bytesPerTick"); // every 20 ms
+        QTest::addColumn<bool>("finishes");
+        QTest::newRow("3000 bytes a second: under 4 KB") << 60 << false;
+        QTest::newRow("12500 bytes a second: over 4 KB") << 250 << true;
+    }
+    void theByteMinimumOfAWindow()
+    {
+        QFETCH(int, bytesPerTick);
+        QFETCH(bool, finishes);
+        LocalHttpServer server;
+        CannedReply drip{200, Excerpt.repeated(27)}; // about 30 KB
+        drip.dripMs = 20;
+        drip.dripBytes = bytesPerTick;
+        server.serve(FilePath, drip);
+        eibi::ScheduleDownload download;
+        download.setRateWindow(std::chrono::milliseconds(1000));
+        QTimer::singleShot(30000, &download, &eibi::ScheduleDownload::cancel);
+        const QUrl address(server.address(QString::fromLatin1(FilePath)));
+        const store::Result<> fetched = download.fetch(address, QStringLiteral("B26"));
+        if (finishes) {
+            QVERIFY2(fetched, qPrintable(fetched.message()));
+            QCOMPARE(download.bytes(), drip.body);
+        } else {
+            QCOMPARE(fetched.message(),
+                     QStringLiteral("Downloading %1 failed: less than 4 KB in 1 s")
+                         .arg(address.toString()));
+        }
     }
 
     // Each failure tells its kind, which callers choose by, never by the text.

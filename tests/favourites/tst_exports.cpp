@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <map>
-#include <set>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -87,14 +85,12 @@ qint64 epoch(icaltimetype time)
     return static_cast<qint64>(icaltime_as_timet_with_zone(time, icaltimezone_get_utc_timezone()));
 }
 
-// An occurrence as seconds since the epoch: start and end.
-using Span = std::pair<qint64, qint64>;
-
-// The occurrences of the calendar's events that start in [from, to), by SUMMARY.
-std::multimap<QString, Span> expandCalendar(icalcomponent* calendar, const QDateTime& from,
-                                            const QDateTime& to)
+// The occurrences of the calendar's events that start in [from, to) as
+// "2026-01-07 20:00-21:00 SUMMARY" in UTC (the end with its day when it falls
+// on another), sorted.
+QStringList expandCalendar(icalcomponent* calendar, const QDateTime& from, const QDateTime& to)
 {
-    std::multimap<QString, Span> found;
+    QStringList found;
     for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
          event; event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
         const icaltimetype start = icalcomponent_get_dtstart(event);
@@ -102,39 +98,27 @@ std::multimap<QString, Span> expandCalendar(icalcomponent* calendar, const QDate
         const qint64 length = epoch(end) - epoch(start);
         icalproperty* rruleProperty = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
         if (!rruleProperty)
-            return {};
+            return {QStringLiteral("an event without RRULE")};
         const QString summary = QString::fromUtf8(icalcomponent_get_summary(event));
         icalrecur_iterator* iterator =
             icalrecur_iterator_new(icalproperty_get_rrule(rruleProperty), start);
         for (icaltimetype next = icalrecur_iterator_next(iterator); !icaltime_is_null_time(next);
              next = icalrecur_iterator_next(iterator)) {
-            const qint64 at = epoch(next);
-            if (at >= to.toSecsSinceEpoch())
+            const QDateTime at = QDateTime::fromSecsSinceEpoch(epoch(next), Qt::UTC);
+            if (at >= to)
                 break;
-            if (at >= from.toSecsSinceEpoch())
-                found.insert({summary, {at, at + length}});
+            if (at < from)
+                continue;
+            const QDateTime until = at.addSecs(length);
+            found.append(
+                QStringLiteral("%1-%2 %3")
+                    .arg(at.toString(u"yyyy-MM-dd HH:mm"),
+                         until.toString(until.date() == at.date() ? u"HH:mm" : u"yyyy-MM-dd HH:mm"),
+                         summary));
         }
         icalrecur_iterator_free(iterator);
     }
-    return found;
-}
-
-// The same from the schedules, as the occurrences are defined.
-std::multimap<QString, Span> expandSchedules(const std::vector<Schedule>& schedules,
-                                             const QDateTime& from, const QDateTime& to)
-{
-    std::multimap<QString, Span> found;
-    for (const Schedule& schedule : schedules) {
-        for (QDate day = from.date().addDays(-1); day <= to.date(); day = day.addDays(1)) {
-            if (!schedule.takesPlaceOn(day))
-                continue;
-            const favourites::Occurrence on = favourites::occurrenceOn(schedule, day);
-            if (on.start >= from && on.start < to)
-                found.insert(
-                    {QStringLiteral("%1 %2 kHz").arg(schedule.station).arg(schedule.freqKhz),
-                     {on.start.toSecsSinceEpoch(), on.end.toSecsSinceEpoch()}});
-        }
-    }
+    found.sort();
     return found;
 }
 
@@ -207,19 +191,96 @@ private Q_SLOTS:
     void formatNames();
 };
 
+// The occurrences of each week, counted by hand from the fixture: the two
+// identical records give each of their occurrences twice; "Sunday Only" has
+// none.
 void TestExports::icalReadsBackWithItsWeeks_data()
 {
     QTest::addColumn<QDate>("monday");
-    QTest::newRow("first week: the 7 January start and the midnight crossing") << QDate(2026, 1, 5);
-    QTest::newRow("the week the month-long one ends, across midnight into February")
-        << QDate(2026, 1, 26);
-    QTest::newRow("the week before the end of the weekly one") << QDate(2026, 3, 23);
-    QTest::newRow("the last whole week of the year") << QDate(2026, 12, 21);
+    QTest::addColumn<QStringList>("occurrences");
+    QTest::newRow("first week: the 7 January start on a Wednesday, the midnight crossing every "
+                  "night, the single Saturday")
+        << QDate(2026, 1, 5)
+        << QStringList{
+               "2026-01-05 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-05 23:00-23:59 Night Owl Radio 6070 kHz",
+               "2026-01-06 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-06 23:00-23:59 Night Owl Radio 6070 kHz",
+               "2026-01-07 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-07 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-01-07 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-01-07 23:00-23:59 Night Owl Radio 6070 kHz",
+               "2026-01-08 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-08 23:00-23:59 Night Owl Radio 6070 kHz",
+               "2026-01-09 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-09 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-01-09 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-01-09 23:00-23:59 Night Owl Radio 6070 kHz",
+               "2026-01-10 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-10 06:00-06:30 One Day 5000 kHz",
+               "2026-01-10 12:00-13:00 Radio Télé; \"Suisse\", Int. 12345 kHz",
+               "2026-01-10 23:00-23:59 Night Owl Radio 6070 kHz",
+               "2026-01-11 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-11 12:00-13:00 Radio Télé; \"Suisse\", Int. 12345 kHz",
+               "2026-01-11 23:00-23:59 Night Owl Radio 6070 kHz",
+           };
+    QTest::newRow(
+        "the week the month-long ones end: 23:00 until 31 January, 00:00 until 1 February")
+        << QDate(2026, 1, 26)
+        << QStringList{
+               "2026-01-26 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-26 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-01-26 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-01-26 23:00-23:59 Night Owl Radio 6070 kHz",
+               "2026-01-27 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-27 23:00-23:59 Night Owl Radio 6070 kHz",
+               "2026-01-28 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-28 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-01-28 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-01-28 23:00-23:59 Night Owl Radio 6070 kHz",
+               "2026-01-29 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-29 23:00-23:59 Night Owl Radio 6070 kHz",
+               "2026-01-30 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-30 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-01-30 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-01-30 23:00-23:59 Night Owl Radio 6070 kHz",
+               "2026-01-31 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-01-31 12:00-13:00 Radio Télé; \"Suisse\", Int. 12345 kHz",
+               "2026-01-31 23:00-23:59 Night Owl Radio 6070 kHz",
+               "2026-02-01 00:00-01:00 Night Owl Radio 6070 kHz",
+               "2026-02-01 12:00-13:00 Radio Télé; \"Suisse\", Int. 12345 kHz",
+           };
+    QTest::newRow(
+        "the weekly one's last week: Friday 27 March is its last, Saturday 28 is no weekday of it")
+        << QDate(2026, 3, 23)
+        << QStringList{
+               "2026-03-23 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-03-23 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-03-25 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-03-25 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-03-27 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-03-27 20:00-21:00 Radio France Int. 9790 kHz",
+               "2026-03-28 12:00-13:00 Radio Télé; \"Suisse\", Int. 12345 kHz",
+               "2026-03-29 12:00-13:00 Radio Télé; \"Suisse\", Int. 12345 kHz",
+           };
+    QTest::newRow("the week after: only the weekend one")
+        << QDate(2026, 3, 30)
+        << QStringList{
+               "2026-04-04 12:00-13:00 Radio Télé; \"Suisse\", Int. 12345 kHz",
+               "2026-04-05 12:00-13:00 Radio Télé; \"Suisse\", Int. 12345 kHz",
+           };
+    QTest::newRow("the last whole week of the year")
+        << QDate(2026, 12, 21)
+        << QStringList{
+               "2026-12-26 12:00-13:00 Radio Télé; \"Suisse\", Int. 12345 kHz",
+               "2026-12-27 12:00-13:00 Radio Télé; \"Suisse\", Int. 12345 kHz",
+           };
 }
 
 void TestExports::icalReadsBackWithItsWeeks()
 {
     QFETCH(QDate, monday);
+    QFETCH(QStringList, occurrences);
     const std::vector<Schedule> schedules = fixture();
     const exports::ExportOutput written =
         exports::exportSchedules(Format::Ical, schedules, {.alarmMinutes = {}, .stamp = Stamp});
@@ -232,12 +293,9 @@ void TestExports::icalReadsBackWithItsWeeks()
     QCOMPARE(icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT), 6);
     const QDateTime from(monday, QTime(0, 0), Qt::UTC);
     const QDateTime to = from.addDays(7);
-    const std::multimap<QString, Span> fromCalendar = expandCalendar(calendar, from, to);
+    const QStringList fromCalendar = expandCalendar(calendar, from, to);
     icalcomponent_free(calendar);
-    const std::multimap<QString, Span> expected = expandSchedules(schedules, from, to);
-    QVERIFY(!expected.empty());
-    QCOMPARE(fromCalendar.size(), expected.size());
-    QVERIFY(fromCalendar == expected);
+    QCOMPARE(fromCalendar, occurrences);
 }
 
 void TestExports::icalLinesAndIdentities()

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "favourites/Schedule.h"
 #include "query/Listings.h"
 #include "query/SortOrder.h"
 #include "store/Cp1252.h"
@@ -205,9 +207,27 @@ private Q_SLOTS:
             {"scheduleListLines", !query::scheduleListLines(s, u"Fox"_qs, regional)},
             {"scheduleListLines of a name no record holds",
              !query::scheduleListLines(s, u"\u65e5"_qs, regional)},
+            {"favourites: loadSchedules", !favourites::loadSchedules(s)},
+            {"favourites: loadStationSchedules", !favourites::loadStationSchedules(s, {u"Fox"_qs})},
         };
         for (const auto& [name, gaveError] : failed)
             QVERIFY2(gaveError, name);
+    }
+
+    // The reminders' own reader of the data file gives its error too; a
+    // folder without a data file has no schedule.
+    void favouritesReaderGivesItsReadError()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"Kelvo.Dat"_qs));
+        const auto unreadable = favourites::readStationSchedules(dir.path(), {u"Fox"_qs});
+        QVERIFY(!unreadable);
+        QVERIFY2(unreadable.message().contains(u"Kelvo.Dat"_qs), qPrintable(unreadable.message()));
+
+        QTemporaryDir empty;
+        const auto none = favourites::readStationSchedules(empty.path(), {u"Fox"_qs});
+        QVERIFY(none);
+        QVERIFY(none->empty());
     }
 };
 

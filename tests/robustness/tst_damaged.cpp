@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "support/CliProcess.h"
+#include "support/RigDaemon.h"
 #include "store/ScheduleStore.h"
 #include "support/TestSupport.h"
 
@@ -285,6 +286,11 @@ void TestDamaged::commands_data()
         {{"dump"}, false},
         {{"--json", "dump"}, false},
         {{"import", "--dry-run", "INPUT"}, false},
+        {{"favourites", "--date", "2026-03-11", "--time", "10:30"}, false},
+        {{"--json", "favourites", "--date", "2026-03-11", "--time", "10:30"}, false},
+        {{"export", "ical"}, false},
+        {{"export", "csv"}, false},
+        {{"radio", "--radio", "RADIO"}, false},
         {{"add", "--station", "Radio Beta", "--lang", "en", "--from", "01/01/2026", "--until",
           "31/12/2026", "--freq", "7000", "--start", "10:00", "--end", "11:00"},
          true},
@@ -312,8 +318,14 @@ void TestDamaged::commands()
     const qint64 records = wholeRecords(dir.path());
 
     arguments.replaceInStrings(QStringLiteral("INPUT"), m_eibiFile);
+    // A radio that answers every read, for "radio"; it answers from the event
+    // loop, which runs while the command does.
+    testing::FakeRig fake;
+    fake.replies.insert("f", "6001000\n");
+    fake.replies.insert("m", "AM\n6000\n");
+    arguments.replaceInStrings(QStringLiteral("RADIO"), fake.endpoint().text());
     const CliResult result =
-        testing::runCli(QStringList{"--data-dir", dir.path()} + arguments, m_home.path());
+        testing::runCliServing(QStringList{"--data-dir", dir.path()} + arguments, m_home.path());
     QVERIFY2(!result.crashed, qPrintable(result.err));
 
     // A clear answer: success and nothing on stderr, or one line naming the problem.
@@ -326,7 +338,14 @@ void TestDamaged::commands()
     QVERIFY2(
         result.exitCode == expected,
         qPrintable(QStringLiteral("exit %1, stderr: %2").arg(result.exitCode).arg(result.err)));
-    if (expected == 0) {
+    if (expected == 0 && command == u"export") {
+        // An export names what it left out, one line a reason.
+        const QStringList notes = result.err.split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& note : notes)
+            QVERIFY2(note.startsWith(QStringLiteral("kelvoran-cli: ")) &&
+                         note.contains(QStringLiteral(" left out: ")),
+                     qPrintable(result.err));
+    } else if (expected == 0) {
         QCOMPARE(result.err, QString());
     } else {
         QVERIFY2(result.err.startsWith(QStringLiteral("kelvoran-cli: ")) &&

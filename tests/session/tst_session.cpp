@@ -20,6 +20,7 @@
 #include "store/UtcSetting.h"
 #include "store/WriteSeam.h"
 #include "store/WriterLock.h"
+#include "support/RigDaemon.h"
 #include "support/TestSupport.h"
 
 using namespace testing;
@@ -125,6 +126,32 @@ private Q_SLOTS:
         QCOMPARE(core.store.recordCount(), run->summary.records + again->summary.records);
     }
 
+    // A write that fails during the import: its error, and nothing kept or
+    // recorded; the data file as it was, the lock given back.
+    void aWriteFailureDuringTheImportKeepsNothing()
+    {
+        QTemporaryDir data;
+        writeDataFile(data.path(), numberedRecords(2));
+        const QString dataFile = store::findDataFile(data.path());
+        const QByteArray before = readBytes(dataFile);
+        CoreFixture core(data.path());
+        core.store.setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
+            return step == store::WriteStep::AppendWrite ? store::StepAction::Fail
+                                                         : store::StepAction::Continue;
+        }));
+        const eibi::TableDownload table{
+            readBytes(QStringLiteral(IMPORT_DATA_DIR "/sites-test.txt")), QString()};
+        const store::Result<session::SeasonImport> run =
+            core.session.importSeason(Address, Excerpt, seasonB25(), false, Now, table);
+        QVERIFY(!run);
+        QVERIFY2(run.message().contains(u"Kelvo.Dat"_qs), qPrintable(run.message()));
+        QCOMPARE(readBytes(dataFile), before);
+        QVERIFY(!QFile::exists(data.filePath(u"sked-b25.csv"_qs)));
+        QVERIFY(!QFile::exists(data.filePath(u"eibi-readme.txt"_qs)));
+        QCOMPARE(eibi::updateLine(core.settings), QString());
+        QVERIFY(!core.lock.isLocked());
+    }
+
     // The lock is taken only to write: a download runs without it.
     void updateTakesTheLockOnlyToImport()
     {
@@ -183,6 +210,99 @@ private Q_SLOTS:
         QCOMPARE(moved.count(), 2);
     }
 
+    // Every file the core keeps moves byte for byte, the data file included;
+    // a folder with its own data file and kept files keeps them and takes
+    // only what it lacks.
+    void aMoveCopiesTheKeptFilesByteForByte()
+    {
+        QTemporaryDir oldFolder;
+        QTemporaryDir parent;
+        writeDataFile(oldFolder.path(), numberedRecords(4));
+        // Bytes that a text-mode copy or a re-encoding would change.
+        const QByteArray readme("EiBi codes\r\nFRA\tFrance\r\n\xe9\x00\xff\n");
+        const std::vector<std::pair<QString, QByteArray>> kept{
+            {QStringLiteral("Favourites.txt"), "A\nB\n"},
+            {QStringLiteral("eibi-readme.txt"), readme},
+            {QStringLiteral("sked-b25.csv"), Excerpt},
+        };
+        for (const auto& [name, bytes] : kept)
+            QVERIFY(session::keepFile(oldFolder.filePath(name), bytes));
+        CoreFixture core(oldFolder.path());
+        QVERIFY(core.session.hold(oldFolder.path()));
+
+        const QString fresh = parent.filePath(QStringLiteral("fresh"));
+        QVERIFY(core.session.moveTo(fresh));
+        // ... and the lock this program now holds there.
+        QCOMPARE(QDir(fresh).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"Favourites.txt"_qs, u"Kelvo.Dat"_qs, u"eibi-readme.txt"_qs,
+                              u"sked-b25.csv"_qs, u"~KV.lock"_qs}));
+        QCOMPARE(readBytes(QDir(fresh).filePath(u"Kelvo.Dat"_qs)), fileBytes(numberedRecords(4)));
+        for (const auto& [name, bytes] : kept)
+            QVERIFY2(readBytes(QDir(fresh).filePath(name)) == bytes, qPrintable(name));
+
+        // A folder with a data file, favourites and a code table of its own.
+        QTemporaryDir own;
+        writeDataFile(own.path(), numberedRecords(2));
+        QVERIFY(session::keepFile(own.filePath(u"Favourites.txt"_qs), "Own\n"));
+        QVERIFY(session::keepFile(own.filePath(u"eibi-readme.txt"_qs), "own codes\n"));
+        QVERIFY(core.session.moveTo(own.path()));
+        QCOMPARE(readBytes(own.filePath(u"Kelvo.Dat"_qs)), fileBytes(numberedRecords(2)));
+        QCOMPARE(readBytes(own.filePath(u"Favourites.txt"_qs)), QByteArray("Own\n"));
+        QCOMPARE(readBytes(own.filePath(u"eibi-readme.txt"_qs)), QByteArray("own codes\n"));
+        QCOMPARE(readBytes(own.filePath(u"sked-b25.csv"_qs)), Excerpt);
+        QCOMPARE(core.store.recordCount(), 2);
+    }
+
+    // A move that fails leaves this program where it was: its folder, its
+    // lock, its open data file, and the new folder as it found it.
+    void aFailedMoveStaysInTheOldFolder_data()
+    {
+        QTest::addColumn<QString>("prepare"); // what the new folder is
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a folder that cannot be made: its parent is a file")
+            << u"parent is a file"_qs << u"Cannot create the folder"_qs;
+        QTest::newRow("a data file that cannot be opened: the kept files are taken back")
+            << u"data file is a folder"_qs << u"Kelvo.Dat"_qs;
+    }
+    void aFailedMoveStaysInTheOldFolder()
+    {
+        QFETCH(QString, prepare);
+        QFETCH(QString, message);
+        QTemporaryDir oldFolder;
+        QTemporaryDir parent;
+        writeDataFile(oldFolder.path(), numberedRecords(4));
+        QVERIFY(session::keepFile(oldFolder.filePath(u"Favourites.txt"_qs), "A\n"));
+        QVERIFY(session::keepFile(oldFolder.filePath(u"eibi-readme.txt"_qs), "codes\n"));
+        QString target = parent.filePath(u"new"_qs);
+        if (prepare == u"parent is a file") {
+            QVERIFY(session::keepFile(target, "a file"));
+            target = QDir(target).filePath(u"Kelvoran"_qs);
+        } else {
+            QVERIFY(QDir(target).mkpath(u"Kelvo.Dat"_qs));
+        }
+        const auto before = QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const auto inside = QDir(parent.filePath(u"new"_qs))
+                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        CoreFixture core(oldFolder.path());
+        QVERIFY(core.session.hold(oldFolder.path()));
+        QSignalSpy moved(&core.session, &session::Session::folderChanged);
+
+        const store::Result<> failed = core.session.moveTo(target);
+        QVERIFY(!failed);
+        QVERIFY2(failed.message().contains(message), qPrintable(failed.message()));
+        QCOMPARE(moved.count(), 0);
+        QCOMPARE(core.session.folder(), oldFolder.path());
+        QCOMPARE(core.store.recordCount(), 4);
+        QVERIFY(core.session.checkFree(oldFolder.path()).busy()); // still held
+        QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(parent.filePath(u"new"_qs))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 inside);
+        // The program goes on writing into its own folder.
+        QVERIFY(core.session.add({numbered(5)}));
+        QCOMPARE(readDataFile(oldFolder.path()).size(), 5u);
+    }
+
     // A move whose copy fails half-way leaves the new folder as it found it,
     // so that a later move copies everything afresh; a copy keeps the data
     // file's permission bits.
@@ -234,12 +354,27 @@ private Q_SLOTS:
         QTest::newRow("hour") << QStringList{u"hour"_qs, u"8"_qs};
         QTest::newRow("list") << QStringList{u"list"_qs, u"Station 1"_qs};
         QTest::newRow("dump") << QStringList{u"dump"_qs};
+        QTest::newRow("favourites") << QStringList{u"favourites"_qs, u"--date"_qs, u"2026-03-11"_qs,
+                                                   u"--time"_qs, u"08:30"_qs};
+        QTest::newRow("export") << QStringList{u"export"_qs, u"csv"_qs};
+        QTest::newRow("export of the favourites")
+            << QStringList{u"export"_qs, u"ical"_qs, u"--favourites"_qs};
+        QTest::newRow("radio") << QStringList{u"radio"_qs, u"--radio"_qs, u"RADIO"_qs};
     }
     void readErrorFailsEveryReadCommand()
     {
         QFETCH(QStringList, words);
         QTemporaryDir data;
         writeDataFile(data.path(), numberedRecords(3));
+        QFile favourites(data.filePath(u"Favourites.txt"_qs));
+        QVERIFY(favourites.open(QIODevice::WriteOnly));
+        favourites.write("Station 1\n");
+        favourites.close();
+        // A radio that answers every read, for "radio".
+        FakeRig fake;
+        fake.replies.insert("f", "6055000\n");
+        fake.replies.insert("m", "AM\n6000\n");
+        words.replaceInStrings(u"RADIO"_qs, fake.endpoint().text());
         CoreFixture core(data.path());
         core.store.setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
             return step == store::WriteStep::ScanRead ? store::StepAction::Fail

@@ -32,7 +32,8 @@ struct CannedReply
     bool stall;          // sends the headers and half the body, then nothing
     QByteArray phrase;   // the reason phrase; empty: the usual one
     QByteArray headers;  // further header lines, each ending in "\r\n"
-    int dripMs = 0;      // when set, the body goes one byte every dripMs
+    int dripMs = 0;      // when set, the body goes dripBytes bytes every dripMs
+    int dripBytes = 1;
 };
 
 class LocalHttpServer
@@ -110,7 +111,7 @@ private:
                 if (!reply.location.isEmpty())
                     head += "Location: " + reply.location + "\r\n";
                 if (reply.dripMs > 0) {
-                    // The body one byte at a time, then nothing more on this connection.
+                    // The body a few bytes at a time, then nothing more on this connection.
                     socket->write(head + "\r\n");
                     socket->setProperty("stalled", true);
                     auto* drip = new QTimer(socket);
@@ -120,7 +121,8 @@ private:
                             drip->stop();
                             return;
                         }
-                        socket->write(reply.body.mid((*sent)++, 1));
+                        socket->write(reply.body.mid(*sent, reply.dripBytes));
+                        *sent += reply.dripBytes;
                     });
                     drip->start(reply.dripMs);
                 } else if (reply.stall) {

@@ -25,12 +25,22 @@
 
 #include "radio/RigClient.h"
 
-// Skips a case that needs the real rigctld when it is not installed, saying
-// what the case would show with it. The cases with a fake daemon run anyway.
+// A case that needs the real rigctld fails when it is not installed, saying
+// what the case would show with it: the test set-up installs it, and a skip
+// would pass for a success. Under Windows (Wine), where the Linux set-up does
+// not reach, it is skipped, saying so. The cases with a fake daemon run anyway.
+#ifdef Q_OS_WIN
+#define SKIP_WITHOUT_RIGCTLD_STEP QSKIP
+#define SKIP_WITHOUT_RIGCTLD_WHERE "no rigctld under Windows (Wine) here: "
+#else
+#define SKIP_WITHOUT_RIGCTLD_STEP QFAIL
+#define SKIP_WITHOUT_RIGCTLD_WHERE                                                                 \
+    "rigctld is missing (scripts/install-deps.sh --with-tests installs libhamlib-utils): "
+#endif
 #define SKIP_WITHOUT_RIGCTLD(what)                                                                 \
     do {                                                                                           \
         if (!testing::RigDaemon::installed())                                                      \
-            QSKIP("rigctld is missing (scripts/install-deps.sh installs libhamlib-utils): " what); \
+            SKIP_WITHOUT_RIGCTLD_STEP(SKIP_WITHOUT_RIGCTLD_WHERE what);                            \
     } while (false)
 
 namespace testing {

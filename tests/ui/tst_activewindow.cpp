@@ -60,9 +60,11 @@ class TestActiveWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The tools are what the test set-up installs: one missing is a
+        // failure, not a skip that would pass for a success.
         const QByteArray reason = qgetenv("KELVORAN_NO_DESKTOP");
         if (!reason.isEmpty())
-            QSKIP(reason.constData());
+            QFAIL(reason.constData());
         QCOMPARE(QGuiApplication::platformName(), u"xcb"_qs);
     }
 

@@ -40,8 +40,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, preferred);
         QFETCH(QString, family);
-        if (!preferred.isEmpty() && !QFontDatabase::families().contains(preferred))
-            QSKIP("the font is not installed here");
+        if (!preferred.isEmpty() && !QFontDatabase::families().contains(preferred)) {
+#ifdef Q_OS_WIN
+            QSKIP("the Linux fonts of this row are not installed under Windows");
+#else
+            // The test set-up installs them (fonts-dejavu-core, fonts-noto-mono).
+            QFAIL(qPrintable(preferred + u" is not installed (scripts/install-deps.sh "
+                                         "--with-tests installs it)"_qs));
+#endif
+        }
 
         const QFont font =
             preferred.isEmpty() ? ui::fixedPitchFont() : ui::fixedPitchFontFrom(QFont(preferred));

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -197,6 +198,27 @@ private Q_SLOTS:
         const std::vector<store::ScheduleRecord> records = readDataFile(fixture.dir.path());
         QCOMPARE(QByteArray(records.front().Station.data(), 9), QByteArray("Old Radio"));
         // A file import is no update of the season.
+        QCOMPARE(eibi::updateLine(fixture.keyed), QString());
+    }
+
+    // A failure after a good import: the import's summary stays, the failure
+    // is told below it and in one warning, and the records stay.
+    void aFailureAfterTheImportIsToldBelowItsSummary()
+    {
+        ImportFixture fixture;
+        QVERIFY(QDir(fixture.dir.path()).mkdir(QStringLiteral("sked-b25.csv")));
+        QVERIFY(fixture.store.open());
+        ui::ImportWindow window(fixture.services, nullptr);
+        window.startDownload();
+        QTRY_VERIFY(!running(&window));
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        const QString failure = fixture.prompt.shown[0].text;
+        QCOMPARE(fixture.prompt.shown[0].icon, ui::PromptService::Icon::Warning);
+        QVERIFY2(failure.contains(QStringLiteral("sked-b25.csv")), qPrintable(failure));
+        QVERIFY2(summary(&window).contains(QStringLiteral("Records written: 11")),
+                 qPrintable(summary(&window)));
+        QVERIFY2(summary(&window).endsWith(u'\n' + failure), qPrintable(summary(&window)));
+        QCOMPARE(readDataFile(fixture.dir.path()).size(), 11u);
         QCOMPARE(eibi::updateLine(fixture.keyed), QString());
     }
 

@@ -2,6 +2,7 @@
 // records every Notify call; the clock is the test's. Tuning at the start
 // talks to rigctld's dummy radio.
 
+#include <algorithm>
 #include <memory>
 
 #include <QDBusConnection>
@@ -265,6 +266,34 @@ private:
         return settings.write(setup.fixture.keyed);
     }
 
+    // Waits until every call `notifier` was given before this one has reached
+    // the recorder: a sentinel given after them arrives after them, since the
+    // bus keeps one connection's calls in their order. The sentinel is taken
+    // out again; false when it never arrived.
+    bool allDelivered(ui::DesktopNotifier& notifier)
+    {
+        const QString sentinel = QStringLiteral("Sentinel: every earlier call has arrived");
+        notifier.notify(QStringLiteral("Sentinel"), sentinel);
+        if (!QTest::qWaitFor(
+                [&] {
+                    return !m_recorder.calls.empty() && m_recorder.calls.back().body == sentinel;
+                },
+                10000))
+            return false;
+        m_recorder.calls.pop_back();
+        return true;
+    }
+
+    // True while a tune asked by `reminders` is queued or running. A tune is
+    // queued in the call that decides it, and each ends with one tuned(): none
+    // queued means none will come.
+    static bool tuneQueued(const ui::Reminders& reminders)
+    {
+        const QList<radio::RigClient*> clients = reminders.findChildren<radio::RigClient*>();
+        return std::any_of(clients.begin(), clients.end(),
+                           [](const radio::RigClient* client) { return client->busy(); });
+    }
+
     QStringList bodies() const
     {
         QStringList texts;
@@ -274,16 +303,25 @@ private:
     }
 
 private Q_SLOTS:
+    // Without dbus-daemon the cases that need the bus fail (the test set-up
+    // installs it, and a skip would pass for a success); the others run.
     void initTestCase()
     {
         if (!PrivateBus::installed())
-            QSKIP("dbus-daemon is missing (scripts/install-deps.sh --with-tests installs it)");
+            return;
         m_bus = std::make_unique<PrivateBus>();
         QVERIFY(m_bus->start());
         startService();
     }
 
-    void init() { m_recorder.calls.clear(); }
+    void init()
+    {
+        m_recorder.calls.clear();
+        const QByteArray name = QTest::currentTestFunction();
+        if (!m_bus && name != "reminderTexts" &&
+            name != "oneReminderPerStationAndStartAlsoAcrossRestarts")
+            QFAIL("dbus-daemon is missing (scripts/install-deps.sh --with-tests installs it)");
+    }
     void cleanup() { WindowFixture::closeAllWindows(); }
 
     void aBroadcastFiveMinutesAheadGivesOneNotification()
@@ -292,7 +330,7 @@ private Q_SLOTS:
         setup.at(Monday, QTime(19, 50));
         setup.reminders->start();
         setup.reminders->check();
-        QTest::qWait(100);
+        QVERIFY(allDelivered(setup.notifier));
         QCOMPARE(m_recorder.calls.size(), std::size_t(0));
 
         setup.at(Monday, QTime(19, 55));
@@ -316,7 +354,7 @@ private Q_SLOTS:
         setup.at(Monday, QTime(19, 57));
         setup.reminders->check();
         setup.reminders->recompute();
-        QTest::qWait(200);
+        QVERIFY(allDelivered(setup.notifier));
         QCOMPARE(m_recorder.calls.size(), std::size_t(1));
     }
 
@@ -341,7 +379,7 @@ private Q_SLOTS:
             setup.reminders->start();
             setup.reminders->check();
         }
-        QTest::qWait(300);
+        QVERIFY(allDelivered(setup.notifier));
         QCOMPARE(bodies(), QStringList());
     }
 
@@ -353,7 +391,7 @@ private Q_SLOTS:
         QVERIFY(settings.write(setup.fixture.keyed));
         setup.at(Monday, QTime(19, 25));
         setup.reminders->start();
-        QTest::qWait(200);
+        QVERIFY(allDelivered(setup.notifier));
         QCOMPARE(m_recorder.calls.size(), std::size_t(0));
         setup.at(Monday, QTime(19, 30));
         setup.reminders->check();
@@ -364,7 +402,7 @@ private Q_SLOTS:
         QVERIFY(settings.write(setup.fixture.keyed));
         setup.at(Monday, QTime(22, 55)); // the 23:00 part
         setup.reminders->recompute();
-        QTest::qWait(200);
+        QVERIFY(allDelivered(setup.notifier));
         QCOMPARE(m_recorder.calls.size(), std::size_t(1));
     }
 
@@ -384,7 +422,7 @@ private Q_SLOTS:
         Setup setup(m_bus->connect(QStringLiteral("client-7")), "Alpha Radio\n");
         setup.at(Monday, QTime(21, 0));
         setup.reminders->start();
-        QTest::qWait(200);
+        QVERIFY(allDelivered(setup.notifier));
         QCOMPARE(m_recorder.calls.size(), std::size_t(0));
         QVERIFY(setup.fixture.store
                     .appendRecords({makeRecord(QStringLiteral("Alpha Radio"), 1, QDate(2026, 1, 1),
@@ -426,9 +464,7 @@ private Q_SLOTS:
 
     void tunesAtTheStart()
     {
-        if (!RigDaemon::installed())
-            QSKIP("rigctld is missing (scripts/install-deps.sh --with-tests installs "
-                  "libhamlib-utils)");
+        SKIP_WITHOUT_RIGCTLD("tuning Hamlib's dummy receiver at a start");
         RigDaemon daemon;
         QVERIFY(daemon.start());
         QTemporaryDir dir;
@@ -446,8 +482,10 @@ private Q_SLOTS:
         setup.at(Monday, QTime(20, 10));
         QSignalSpy tuned(setup.reminders.get(), &ui::Reminders::tuned);
         setup.reminders->start();
-        QTest::qWait(300);
+        QVERIFY(!tuneQueued(*setup.reminders));
         QCOMPARE(tuned.size(), 0);
+        QVERIFY(allDelivered(setup.notifier));
+        QCOMPARE(bodies(), QStringList());
 
         // Two favourites start at 20:00 the next day: the first in the
         // window's order, Alpha Radio, is tuned.
@@ -463,7 +501,7 @@ private Q_SLOTS:
         // Once.
         setup.at(Monday.addDays(1), QTime(20, 1));
         setup.reminders->check();
-        QTest::qWait(300);
+        QVERIFY(!tuneQueued(*setup.reminders));
         QCOMPARE(tuned.size(), 1);
 
         // A radio that cannot be reached: one notification with its message.
@@ -646,7 +684,8 @@ private Q_SLOTS:
     // restart inside the reminder's minutes gives none again.
     void oneReminderPerStationAndStartAlsoAcrossRestarts()
     {
-        Setup setup(m_bus->connect(QStringLiteral("client-flood")), "China Radio Int.\n");
+        // Given to a counting notifier: no bus is needed.
+        Setup setup(QDBusConnection(QStringLiteral("no-bus")), "China Radio Int.\n");
         setup.at(Monday, QTime(16, 55));
         CountingNotifier counted;
         {

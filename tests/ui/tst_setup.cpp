@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -570,7 +571,33 @@ private Q_SLOTS:
         QVERIFY(session::Session::checkFree(first)); // the old folder is given up
         QVERIFY(session::Session::checkFree(second).busy());
         QVERIFY(menu && menu->isVisible());
-        QCOMPARE(stations->count(), 1); // the list read again from the new file
+        QCOMPARE(stations->count(), 1);
+
+        // The About window names the folder, and follows the next move: to a
+        // folder with a data file of its own, which the main list then shows.
+        QTest::mouseClick(child<QPushButton>(menu, QStringLiteral("About")), Qt::LeftButton);
+        QWidget* about = shownWindow(QStringLiteral("frmAbout"));
+        QVERIFY(about);
+        auto* folderLine = child<QLabel>(about, QStringLiteral("lblDataFolder"));
+        QCOMPARE(folderLine->text(), u"Data folder: "_qs + QDir::toNativeSeparators(second));
+        const QString third = home.filePath(QStringLiteral("third"));
+        QVERIFY(QDir().mkpath(third));
+        writeDataFile(third,
+                      {makeRecord(QStringLiteral("Radio Beta"), 0, LongAgo, FarAhead, AllDays, 7100,
+                                  QStringLiteral("00:00"), QStringLiteral("23:59")),
+                       makeRecord(QStringLiteral("Radio Gamma"), 0, LongAgo, FarAhead, AllDays,
+                                  9400, QStringLiteral("00:00"), QStringLiteral("23:59"))});
+        setUp = ui::frmSetUTC::open(installed);
+        QVERIFY(setUp);
+        answer(setUp, QString(), third);
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QCOMPARE(fixture.session.folder(), third);
+        QCOMPARE(readDataFile(third).size(), 2u); // its own file, not the copy
+        QCOMPARE(folderLine->text(), u"Data folder: "_qs + QDir::toNativeSeparators(third));
+        // The list read again from the new file.
+        QCOMPARE(testing::listLines(stations).size(), 2);
+        QVERIFY2(testing::listLines(stations).first().startsWith(u"Radio Beta"_qs),
+                 qPrintable(testing::listLines(stations).join(u'\n')));
     }
 
     void storedAsTyped_data()

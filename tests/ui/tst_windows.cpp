@@ -26,6 +26,7 @@
 #include "ui/common/PromptService.h"
 #include "ui/main/Menu.h"
 #include "radio/RadioSettings.h"
+#include "store/WriteSeam.h"
 #include "ui/radio/RadioWindow.h"
 
 using namespace testing;
@@ -141,8 +142,26 @@ void walk(QAccessibleInterface* node, QStringList& faults, std::set<QString>& la
         walk(node->child(i), faults, labelsSeen);
 }
 
+// From now on every scan of the data file fails part way.
+void failScans(AppFixture& fixture)
+{
+    fixture.store.setWriteSeam(std::make_shared<store::StepHook>([](store::WriteStep step) {
+        return step == store::WriteStep::ScanRead ? store::StepAction::Fail
+                                                  : store::StepAction::Continue;
+    }));
+}
+
+// A window brought to a read that fails, and the lists (QListWidget or
+// QComboBox, by object name) that must then stay empty.
+struct ReadErrorCase
+{
+    Opener open;
+    QStringList lists;
+};
+
 } // namespace
 
+Q_DECLARE_METATYPE(ReadErrorCase)
 Q_DECLARE_METATYPE(WindowCase)
 Q_DECLARE_METATYPE(ui::PromptService::Buttons)
 
@@ -169,7 +188,9 @@ private:
             {},
             {{u"Label1"_qs, u"Name of the station"_qs}, {u"Find"_qs, u"Find"_qs}}};
         QTest::newRow("Favourites") << WindowCase{
-            [](AppFixture& f) { return openFrom(startMenu(f), u"Favourites"_qs, u"Favourites"_qs); },
+            [](AppFixture& f) {
+                return openFrom(startMenu(f), u"Favourites"_qs, u"Favourites"_qs);
+            },
             {},
             {{u"Label1"_qs, u"Broadcasts of the favourite stations in the next 24 hours"_qs},
              {u"Label2"_qs, u"minutes before"_qs}}};
@@ -489,6 +510,92 @@ private Q_SLOTS:
                 opened->frameGeometry().topLeft() - opener->frameGeometry().topLeft();
             QVERIFY2(step.x() > 0 && step.y() > 0,
                      qPrintable(opened->objectName() + u" hides its opener's title"_qs));
+        }
+    }
+    // Every window that lists schedules: a data file that cannot be read
+    // through gives one critical message naming the data file and no list
+    // (a part of one would pass for the whole).
+    void aReadErrorIsToldAndNoListShown_data()
+    {
+        QTest::addColumn<ReadErrorCase>("window");
+        QTest::newRow("schedule list: the stations when it opens")
+            << ReadErrorCase{[](AppFixture& f) {
+                                 QWidget* menu = startMenu(f);
+                                 failScans(f);
+                                 return openFrom(menu, u"Command4"_qs, u"ChgRecord"_qs);
+                             },
+                             {u"RadioName"_qs, u"ListRecord"_qs}};
+        QTest::newRow("schedule list: Show list") << ReadErrorCase{
+            [](AppFixture& f) {
+                QWidget* list = openChgRecord(f);
+                if (!list)
+                    return static_cast<QWidget*>(nullptr);
+                failScans(f);
+                QTest::mouseClick(child<QPushButton>(list, u"Command7"_qs), Qt::LeftButton);
+                return list;
+            },
+            {u"ListRecord"_qs}};
+        QTest::newRow("add window: the stations it offers")
+            << ReadErrorCase{[](AppFixture& f) {
+                                 QWidget* list = openChgRecord(f);
+                                 failScans(f);
+                                 return openFrom(list, u"Command1"_qs, u"AddRecord"_qs);
+                             },
+                             {u"StationName"_qs}};
+        QTest::newRow("frequency search") << ReadErrorCase{
+            [](AppFixture& f) {
+                QWidget* find = openFrom(startMenu(f), u"Command1"_qs, u"FreqFind"_qs);
+                if (!find)
+                    return static_cast<QWidget*>(nullptr);
+                failScans(f);
+                auto* box = child<QLineEdit>(find, u"FreqBox"_qs);
+                box->clear();
+                QTest::keyClicks(box, u"9650"_qs);
+                QTest::mouseClick(child<QPushButton>(find, u"Find"_qs), Qt::LeftButton);
+                return find;
+            },
+            {u"StationBox"_qs}};
+        QTest::newRow("station search: the names when it opens")
+            << ReadErrorCase{[](AppFixture& f) {
+                                 QWidget* menu = startMenu(f);
+                                 failScans(f);
+                                 return openFrom(menu, u"Command3"_qs, u"StationFind"_qs);
+                             },
+                             {u"StationN"_qs}};
+        QTest::newRow("Favourites: a data file that cannot be opened")
+            << ReadErrorCase{[](AppFixture& f) {
+                                 QFile favourites(f.dir.filePath(u"Favourites.txt"_qs));
+                                 if (!favourites.open(QIODevice::WriteOnly))
+                                     return static_cast<QWidget*>(nullptr);
+                                 favourites.write("Radio Alpha\n");
+                                 favourites.close();
+                                 QWidget* menu = startMenu(f);
+                                 // The window reads the file with a reader of its own: the
+                                 // file is made a folder.
+                                 if (!QFile::remove(f.dir.filePath(u"Kelvo.Dat"_qs)) ||
+                                     !QDir(f.dir.path()).mkdir(u"Kelvo.Dat"_qs))
+                                     return static_cast<QWidget*>(nullptr);
+                                 return openFrom(menu, u"Favourites"_qs, u"Favourites"_qs);
+                             },
+                             {u"Liste"_qs}};
+    }
+
+    void aReadErrorIsToldAndNoListShown()
+    {
+        QFETCH(ReadErrorCase, window);
+        AppFixture fixture(onAir(), u"0"_qs);
+        QWidget* opened = window.open(fixture);
+        QVERIFY(opened);
+        QCOMPARE(fixture.prompt.shown.size(), 1u);
+        QCOMPARE(fixture.prompt.shown[0].icon, ui::PromptService::Icon::Critical);
+        QVERIFY2(fixture.prompt.shown[0].text.contains(u"the data file"_qs) &&
+                     fixture.prompt.shown[0].text.contains(u"Kelvo.Dat"_qs),
+                 qPrintable(fixture.prompt.shown[0].text));
+        for (const QString& name : window.lists) {
+            if (auto* list = opened->findChild<QListWidget*>(name))
+                QVERIFY2(list->count() == 0, qPrintable(name));
+            else
+                QCOMPARE(child<QComboBox>(opened, name)->count(), 0);
         }
     }
 };

@@ -23,6 +23,7 @@
 #include "store/UtcSetting.h"
 #include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
+#include "ui/common/ReadErrorNotice.h"
 #include "ui/common/Widgets.h"
 #include "ui/radio/RadioTuning.h"
 
@@ -112,6 +113,7 @@ FavouritesWindow::FavouritesWindow(const Services& services, favourites::Favouri
     m_radio->attach(Liste);
     connect(m_radio, &RadioTuning::menuAboutToShow, this, &FavouritesWindow::addMenuActions);
 
+    m_readErrors = new ReadErrorNotice(m_services.prompt, this);
     m_refresh = new QTimer(this);
     m_refresh->setInterval(RefreshMs);
     connect(m_refresh, &QTimer::timeout, this, &FavouritesWindow::refresh);
@@ -132,8 +134,12 @@ void FavouritesWindow::refresh()
     const QStringList names = m_list.names();
     const store::Result<std::vector<favourites::Schedule>> schedules =
         favourites::readStationSchedules(m_services.store.folder(), names);
-    const favourites::FavouriteListing listing = favourites::listFavourites(
-        names, schedules ? *schedules : std::vector<favourites::Schedule>(), now);
+    // A list without the schedules read would say "nothing" of stations that have some.
+    if (!m_readErrors->readWhole(schedules)) {
+        Liste->clear();
+        return;
+    }
+    const favourites::FavouriteListing listing = favourites::listFavourites(names, *schedules, now);
 
     // The line chosen stays chosen when its text changes ("in 44 min", then
     // "in 43 min"): lines are told apart by what they show, not by their text.

@@ -22,13 +22,15 @@ class FavouriteList;
 namespace ui {
 
 class RadioTuning;
+class ReadErrorNotice;
 
 // The "Favourites" window: the broadcasts of the favourite stations that are
 // on now or start within 24 hours, in start order, then the favourites with
 // nothing in that time. A double-click tunes the radio; the right-button menu
 // tunes it or removes the station from the favourites. Below the list, the
 // reminders' settings, "Export..." and "Close". The list refreshes every
-// minute and whenever the favourites change.
+// minute and whenever the favourites change. A data file that cannot be read
+// leaves the list empty and is told once per user action.
 class FavouritesWindow : public ProgramWindow
 {
     Q_OBJECT
@@ -70,6 +72,7 @@ private:
     QPushButton* Close = nullptr;
     RadioTuning* m_radio = nullptr;
     QTimer* m_refresh = nullptr;
+    ReadErrorNotice* m_readErrors = nullptr;
 };
 
 } // namespace ui

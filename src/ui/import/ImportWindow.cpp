@@ -268,8 +268,13 @@ void ImportWindow::tableDownloaded()
         return;
     }
     showImport(run->summary);
-    if (run->afterwards) // the records are in; what failed after the import is told
-        report(run->afterwards->message);
+    // The records are in: what failed after the import is told below their
+    // summary, which stays.
+    if (run->afterwards) {
+        Summary->appendPlainText(run->afterwards->message);
+        m_services.prompt.show(this, QString(), run->afterwards->message,
+                               PromptService::Icon::Warning);
+    }
 }
 
 void ImportWindow::showImport(const eibi::ImportSummary& summary)

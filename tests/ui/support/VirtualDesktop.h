@@ -130,7 +130,7 @@ private:
 // The main() of a test that needs a window manager. It starts a private
 // desktop and runs this program again on it (the QApplication takes its
 // display when it is made); where the desktop cannot be had, it runs it
-// offscreen with the reason in KELVORAN_NO_DESKTOP, for the test to skip.
+// offscreen with the reason in KELVORAN_NO_DESKTOP, for the test to fail with.
 // Gives the run's exit code.
 inline int runOnVirtualDesktop(int argc, char** argv, int (*runTests)(int, char**))
 {
