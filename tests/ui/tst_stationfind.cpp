@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTest>
 
 #include "SearchFixture.h"
@@ -119,12 +121,22 @@ private Q_SLOTS:
     void litAndUnlitHoursTellApartAtAGlance_data()
     {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("light desktop") << false;
-        QTest::newRow("dark desktop") << true;
+        QTest::addColumn<QString>("style"); // empty: the application's
+        QTest::newRow("light desktop") << false << QString();
+        QTest::newRow("dark desktop") << true << QString();
+        // Windows' own style draws the system's button face unless told otherwise.
+        QTest::newRow("Windows' style") << false << u"windowsvista"_qs;
     }
     void litAndUnlitHoursTellApartAtAGlance()
     {
         QFETCH(bool, dark);
+        QFETCH(QString, style);
+        if (!style.isEmpty() && !QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
+            QSKIP("Windows' own style is not here");
+        const QString desktopStyle = QApplication::style()->name();
+        if (!style.isEmpty())
+            QApplication::setStyle(style);
+        const auto restoreStyle = qScopeGuard([&] { QApplication::setStyle(desktopStyle); });
         const QPalette desktop = QApplication::palette();
         if (dark) {
             QPalette night(QColor(53, 53, 53));

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 
 #include "query/Listings.h"
@@ -88,13 +89,18 @@ StationFind::StationFind(const ui::Services& services, QWidget* parent)
     m_hourGroup = new QButtonGroup(this);
     m_hourGroup->setExclusive(true);
     const QPalette hourPalette = hourButtonPalette();
+    // Drawn in a style that paints a button's face in its palette's colour
+    // (Windows' own style draws the system's face whatever the palette says).
+    QStyle* faceStyle = QStyleFactory::create(QStringLiteral("Fusion"));
+    faceStyle->setParent(this);
     const int hourWidth = fontMetrics().horizontalAdvance(QStringLiteral("00")) +
-                          2 * style()->pixelMetric(QStyle::PM_ButtonMargin) + 6;
+                          2 * faceStyle->pixelMetric(QStyle::PM_ButtonMargin) + 6;
     for (int hour = 0; hour < HourCount; ++hour) {
         const QString caption = QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
         QPushButton* button =
             makePlainButton(QStringLiteral("PlageHoraire(%1)").arg(hour), caption, this);
         button->setCheckable(true);
+        button->setStyle(faceStyle);
         button->setPalette(hourPalette);
         button->setAutoFillBackground(true);
         button->setFixedWidth(hourWidth);
