@@ -255,7 +255,6 @@ void FavouritesWindow::refresh()
     QTreeWidgetItem* chosen = nullptr;
     const auto add = [&](const QString& station, const QString& key) {
         auto* item = new QTreeWidgetItem(Liste);
-        item->setText(Station, station);
         item->setData(0, Qt::UserRole, station);
         item->setData(0, RowKeyRole, key);
         if (!current.isEmpty() && key == current)
@@ -267,6 +266,7 @@ void FavouritesWindow::refresh()
         const QString& station = row.first.schedule.station;
         const QDateTime& start = row.first.occurrence.start;
         QTreeWidgetItem* item = add(station, station + u'\n' + start.toUTC().toString(u"HH:mm"));
+        item->setText(Station, station);
         item->setText(Utc, span(start, row.end));
         item->setText(Local, span(favourites::localTime(start, ahead),
                                   favourites::localTime(row.end, ahead)));
@@ -279,8 +279,7 @@ void FavouritesWindow::refresh()
     }
     for (const QString& name : listing.idle) {
         // One line across the columns: "Weekend Radio: nothing in the next 24 hours".
-        QTreeWidgetItem* item = add(QString(), name);
-        item->setData(0, Qt::UserRole, name);
+        QTreeWidgetItem* item = add(name, name);
         item->setText(0, favourites::idleLine(listing, name));
         item->setFirstColumnSpanned(true);
     }
