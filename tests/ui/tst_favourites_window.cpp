@@ -393,6 +393,24 @@ private Q_SLOTS:
         }
     }
 
+    // Shift+F10 opens the menu of the current row with its first item that
+    // can be chosen active: on a row of several frequencies, the submenu of
+    // the frequency to tune at its starts (no radio is set up).
+    void shiftF10OpensTheRowsMenu()
+    {
+        EveningWindow evening;
+        FIND_CHILD(lines, QTreeWidget, evening.window.get(), QStringLiteral("Liste"));
+        lines->setFocus();
+        lines->setCurrentItem(lines->topLevelItem(0));
+        QTest::keyClick(lines, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* popup = lines->findChild<QMenu*>(QStringLiteral("RadioMenu"));
+        QVERIFY(popup);
+        QVERIFY(popup->activeAction());
+        QCOMPARE(popup->activeAction()->objectName(), QStringLiteral("mnuTuneAtStart"));
+        QCOMPARE(itemTexts(popup->activeAction()), (QStringList{"9790 kHz", "11700 kHz"}));
+        popup->close();
+    }
+
     // The list and each column have names a screen reader speaks.
     void theColumnsHaveSpokenNames()
     {
