@@ -81,6 +81,36 @@ QString idleLine(const FavouriteListing& listing, const QString& name)
     return QStringLiteral("%1: nothing in the next 24 hours").arg(name);
 }
 
+std::vector<StationStart> byStationAndStart(const std::vector<Broadcast>& broadcasts)
+{
+    std::vector<StationStart> rows;
+    std::map<std::pair<QDateTime, QString>, std::size_t> rowOf;
+    const auto addOnce = [](QList<int>& to, int value) {
+        if (!to.contains(value))
+            to.append(value);
+    };
+    const auto addTextOnce = [](QStringList& to, const QString& text) {
+        if (!text.isEmpty() && !to.contains(text))
+            to.append(text);
+    };
+    for (const Broadcast& broadcast : broadcasts) {
+        const std::pair key(broadcast.occurrence.start, broadcast.schedule.station);
+        auto [found, added] = rowOf.try_emplace(key, rows.size());
+        if (added)
+            rows.push_back({.first = broadcast,
+                            .end = broadcast.occurrence.end,
+                            .frequencies = {},
+                            .programmes = {},
+                            .zones = {}});
+        StationStart& row = rows[found->second];
+        row.end = qMax(row.end, broadcast.occurrence.end);
+        addOnce(row.frequencies, broadcast.schedule.freqKhz);
+        addTextOnce(row.programmes, broadcast.schedule.programme);
+        addTextOnce(row.zones, broadcast.schedule.zone);
+    }
+    return rows;
+}
+
 QString startsInText(const Broadcast& broadcast)
 {
     if (broadcast.onNow)

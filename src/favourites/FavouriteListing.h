@@ -34,6 +34,23 @@ struct FavouriteListing
 // hours", or "Sunday Only: never on the air (no schedule of it takes place)".
 QString idleLine(const FavouriteListing& listing, const QString& name);
 
+// The broadcasts of one station that start together: one row of the
+// Favourites window.
+struct StationStart
+{
+    Broadcast first;        // the first of them in the listing (lowest frequency)
+    QDateTime end;          // the latest end among them
+    QList<int> frequencies; // kHz, each once, in the listing's order (ascending)
+    QStringList programmes; // each programme once, in the same order
+    QStringList zones;      // each zone once
+};
+
+// The listing's broadcasts by station and start, in the listing's order:
+// Radio France Int. on 9790 kHz to W Africa and 11700 kHz to Europe, both at
+// 20:00, make one with frequencies {9790, 11700} and zones {"W Africa",
+// "Europe"}; the same station at 21:00 makes another.
+std::vector<StationStart> byStationAndStart(const std::vector<Broadcast>& broadcasts);
+
 // The broadcasts of the favourite stations that are on at `nowUtc` or start in
 // the next 24 hours. Each schedule appears once: "on now" when it is on, else
 // at its next start. A 00:00 record that only continues a broadcast split at

@@ -121,4 +121,15 @@ store::Result<> rememberTuned(const QString& dataFolder, const QString& station,
     return setFrequency(dataFolder, LastTunedFileName, name, khz);
 }
 
+int frequencyToTune(const QString& dataFolder, const QString& station, const QList<int>& khz)
+{
+    for (const std::map<QString, int>& frequencies :
+         {readTuneChoices(dataFolder), readLastTuned(dataFolder)}) {
+        const auto wanted = frequencies.find(station);
+        if (wanted != frequencies.end() && khz.contains(wanted->second))
+            return wanted->second;
+    }
+    return khz.value(0);
+}
+
 } // namespace favourites

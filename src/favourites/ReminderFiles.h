@@ -4,6 +4,7 @@
 #include <set>
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include "store/Result.h"
@@ -42,5 +43,11 @@ std::map<QString, int> readLastTuned(const QString& dataFolder);
 // Remembers `khz` as tuned for `station` when it is one of the folder's
 // favourites; for any other station nothing is written.
 store::Result<> rememberTuned(const QString& dataFolder, const QString& station, int khz);
+
+// Of `khz`, the frequencies of `station` that start together, the one to tune:
+// the one chosen for the station (readTuneChoices) when it is among them, else
+// the one last tuned for it (readLastTuned), else the first. 0 when `khz` is
+// empty.
+int frequencyToTune(const QString& dataFolder, const QString& station, const QList<int>& khz);
 
 } // namespace favourites

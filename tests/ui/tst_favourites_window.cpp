@@ -1,15 +1,21 @@
 // The favourites in the main window (the station list's menu, the sixth
 // button, the local time beside UTC) and the "Favourites" window.
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "AppFixture.h"
 #include "favourites/FavouriteList.h"
@@ -22,12 +28,16 @@ using namespace testing;
 
 namespace {
 
-// Today (Thursday 12 March 2026): Radio France Int. at 20:00-21:00 and split
-// at midnight (23:00-23:59, then 00:00-01:00), Voice of Test at 08:00-12:00,
-// Weekend Radio on Saturdays only, Sunday Only never.
+// Today (Thursday 12 March 2026): Radio France Int. at 20:00 on two
+// frequencies to two zones (until 21:00 and 21:30) and split at midnight
+// (23:00-23:59, then 00:00-01:00), Voice of Test at 08:00-12:00, Weekend Radio
+// on Saturdays only, Sunday Only never.
 Records fixtureRecords()
 {
     return {
+        makeRecord(QStringLiteral("Radio France Int."), 0, LongAgo, FarAhead, AllDays, 11700,
+                   QStringLiteral("20:00"), QStringLiteral("21:30"), QStringLiteral("FRA"),
+                   QStringLiteral("Europe")),
         makeRecord(QStringLiteral("Radio France Int."), 0, LongAgo, FarAhead, AllDays, 9790,
                    QStringLiteral("20:00"), QStringLiteral("21:00"), QStringLiteral("FRA"),
                    QStringLiteral("W Africa")),
@@ -60,14 +70,60 @@ QByteArray favouritesText(const AppFixture& fixture)
     return readBytes(fixture.dir.filePath(QStringLiteral("Favourites.txt")));
 }
 
+// The Favourites window on Thursday 12 March 2026 at 19:50 local, one hour
+// ahead: 18:50 UTC; every station of the fixture and one with no schedule
+// are favourites.
+struct EveningWindow
+{
+    EveningWindow()
+    {
+        writeFavourites(fixture, "Voice of Test\nRadio France Int.\nWeekend Radio\nGone Radio\n"
+                                 "Sunday Only\n");
+        list.setFolder(fixture.dir.path());
+        window = std::make_unique<ui::FavouritesWindow>(fixture.services, list);
+    }
+    AppFixture fixture{fixtureRecords(), QStringLiteral("-1"), QTime(19, 50)};
+    favourites::FavouriteList list;
+    std::unique_ptr<ui::FavouritesWindow> window;
+};
+
 // The right-button menu that `list` shows for its line `row`.
-QMenu* contextMenu(QListWidget* list, int row, const QString& menuName)
+QMenu* contextMenu(QAbstractItemView* list, int row, const QString& menuName)
 {
     // The menus shown before are gone (they are deleted once closed).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const QPoint at = list->visualItemRect(list->item(row)).center();
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
     Q_EMIT list->customContextMenuRequested(at);
     return list->findChild<QMenu*>(menuName);
+}
+
+// The rows of the Favourites window's list, their columns joined by " | "; a
+// line across the columns as it stands.
+QStringList rowTexts(const QTreeWidget* list)
+{
+    QStringList rows;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        if (list->topLevelItem(row)->isFirstColumnSpanned()) {
+            rows.append(list->topLevelItem(row)->text(0));
+            continue;
+        }
+        QStringList columns;
+        for (int column = 0; column < list->columnCount(); ++column)
+            columns.append(list->topLevelItem(row)->text(column));
+        rows.append(columns.join(QStringLiteral(" | ")));
+    }
+    return rows;
+}
+
+// The texts of a submenu's items.
+QStringList itemTexts(const QAction* opener)
+{
+    QStringList texts;
+    if (opener && opener->menu()) {
+        for (const QAction* action : opener->menu()->actions())
+            texts.append(action->text());
+    }
+    return texts;
 }
 
 } // namespace
@@ -194,37 +250,46 @@ private Q_SLOTS:
 
     void theWindowListsTheNext24Hours()
     {
-        // Thursday 12 March 2026, 19:50 local, one hour ahead: 18:50 UTC.
-        AppFixture fixture(fixtureRecords(), QStringLiteral("-1"), QTime(19, 50));
-        writeFavourites(fixture, "Voice of Test\nRadio France Int.\nWeekend Radio\nGone Radio\n"
-                                 "Sunday Only\n");
-        favourites::FavouriteList list;
-        list.setFolder(fixture.dir.path());
-        ui::FavouritesWindow window(fixture.services, list);
-        FIND_CHILD(lines, QListWidget, &window, QStringLiteral("Liste"));
-        QCOMPARE(listLines(lines),
+        EveningWindow evening;
+        AppFixture& fixture = evening.fixture;
+        ui::FavouritesWindow& window = *evening.window;
+        FIND_CHILD(lines, QTreeWidget, &window, QStringLiteral("Liste"));
+        // One row per station and start time, with its frequencies; the
+        // latest end of them.
+        QCOMPARE(rowTexts(lines),
                  (QStringList{
-                     QStringLiteral("20:00-21:00 UTC  21:00-22:00 local   9790 kHz  Radio France "
-                                    "Int.  FRA, W Africa  in 1 h 10 min"),
-                     QStringLiteral("23:00-23:59 UTC  00:00-00:59 local   7205 kHz  Radio France "
-                                    "Int.  FRA, E Africa  in 4 h 10 min"),
-                     QStringLiteral("08:00-12:00 UTC  09:00-13:00 local   6055 kHz  Voice of Test  "
-                                    "USA, Europe  in 13 h 10 min"),
+                     QStringLiteral("20:00-21:30 | 21:00-22:30 | Radio France Int. | 9790, 11700 "
+                                    "| FRA | W Africa, Europe | in 1 h 10 min"),
+                     QStringLiteral("23:00-23:59 | 00:00-00:59 | Radio France Int. | 7205 | FRA "
+                                    "| E Africa | in 4 h 10 min"),
+                     QStringLiteral("08:00-12:00 | 09:00-13:00 | Voice of Test | 6055 | USA | "
+                                    "Europe | in 13 h 10 min"),
                      QStringLiteral("Gone Radio: nothing in the next 24 hours"),
                      QStringLiteral("Sunday Only: never on the air (no schedule of it takes "
                                     "place)"),
                      QStringLiteral("Weekend Radio: nothing in the next 24 hours"),
                  }));
+        QStringList headers;
+        for (int column = 0; column < lines->columnCount(); ++column)
+            headers.append(lines->headerItem()->text(column));
+        QCOMPARE(headers,
+                 (QStringList{"UTC", "Local", "Station", "kHz", "Programme", "Zone", "When"}));
 
         // The clock moves on: at the next refresh the evening broadcast is on,
-        // and the line chosen stays chosen though its text changed.
-        lines->setCurrentRow(1);
+        // and the row chosen stays chosen though its text changed.
+        lines->setFocus();
+        lines->setCurrentItem(lines->topLevelItem(1));
         fixture.clock = store::FixedClock(Today, QTime(21, 10), QTime(), -3600);
         window.refresh();
-        QVERIFY(lines->item(0)->text().endsWith(QStringLiteral("on now")));
-        QCOMPARE(lines->currentRow(), 1);
-        QVERIFY(lines->item(1)->text().endsWith(QStringLiteral("in 2 h 50 min")));
-        QVERIFY(lines->item(1)->isSelected());
+        QCOMPARE(lines->topLevelItem(0)->text(6), QStringLiteral("on now"));
+        QCOMPARE(lines->indexOfTopLevelItem(lines->currentItem()), 1);
+        QCOMPARE(lines->topLevelItem(1)->text(6), QStringLiteral("in 2 h 50 min"));
+        QVERIFY(lines->topLevelItem(1)->isSelected());
+        // The Down arrow goes on from it, not from the top.
+        QTest::keyClick(lines, Qt::Key_Down);
+        QCOMPARE(lines->indexOfTopLevelItem(lines->currentItem()), 2);
+        QTest::keyClick(lines, Qt::Key_Up);
+        QCOMPARE(lines->indexOfTopLevelItem(lines->currentItem()), 1);
 
         // The window can be made larger, its list with it.
         window.show();
@@ -245,7 +310,7 @@ private Q_SLOTS:
                  QByteArray("7205 Radio France Int.\n"));
 
         // Removing a favourite from the menu, the list follows.
-        popup = contextMenu(lines, lines->count() - 1, QStringLiteral("RadioMenu"));
+        popup = contextMenu(lines, lines->topLevelItemCount() - 1, QStringLiteral("RadioMenu"));
         QVERIFY(popup);
         QAction* remove = popup->findChild<QAction*>(QStringLiteral("mnuRemoveFavourite"));
         QVERIFY(remove);
@@ -254,13 +319,118 @@ private Q_SLOTS:
         popup->close();
         QCOMPARE(favouritesText(fixture),
                  QByteArray("Gone Radio\nRadio France Int.\nSunday Only\nVoice of Test\n"));
-        QVERIFY(!listLines(lines).join(u'\n').contains(QStringLiteral("Weekend Radio")));
+        QVERIFY(!rowTexts(lines).join(u'\n').contains(QStringLiteral("Weekend Radio")));
 
-        popup = contextMenu(lines, 0, QStringLiteral("RadioMenu"));
+        popup = contextMenu(lines, 2, QStringLiteral("RadioMenu"));
         QAction* tune = popup->findChild<QAction*>(QStringLiteral("mnuTuneRadio"));
         QVERIFY(tune);
-        QCOMPARE(tune->text(), QStringLiteral("Tune the radio to 9790 kHz"));
+        QCOMPARE(tune->text(), QStringLiteral("Tune the radio to 6055 kHz"));
         popup->close();
+
+        // A row of several frequencies offers each, to tune now or at its
+        // starts; the one chosen is ticked.
+        popup = contextMenu(lines, 0, QStringLiteral("RadioMenu"));
+        QVERIFY(popup);
+        tune = popup->findChild<QAction*>(QStringLiteral("mnuTuneRadio"));
+        QVERIFY(tune);
+        QCOMPARE(tune->text(), QStringLiteral("Tune the radio to"));
+        QCOMPARE(itemTexts(tune), (QStringList{"9790 kHz", "11700 kHz"}));
+        choose = popup->findChild<QAction*>(QStringLiteral("mnuTuneAtStart"));
+        QVERIFY(choose);
+        QCOMPARE(choose->text(), QStringLiteral("Tune this one when it starts"));
+        QCOMPARE(itemTexts(choose), (QStringList{"9790 kHz", "11700 kHz"}));
+        QVERIFY(choose->isEnabled());
+        choose->menu()->actions().at(1)->trigger();
+        popup->close();
+        QCOMPARE(readBytes(fixture.dir.filePath(QStringLiteral("Tuning.txt"))),
+                 QByteArray("11700 Radio France Int.\n"));
+        popup = contextMenu(lines, 0, QStringLiteral("RadioMenu"));
+        choose = popup->findChild<QAction*>(QStringLiteral("mnuTuneAtStart"));
+        QVERIFY(choose && choose->menu());
+        QVERIFY(!choose->menu()->actions().at(0)->isChecked());
+        QVERIFY(choose->menu()->actions().at(1)->isChecked());
+        popup->close();
+    }
+
+    // At the size it opens with, every column shows its whole text: no cell
+    // or title is cut short, and no column lies beyond the list's edge.
+    void everyColumnIsReadableAtTheDefaultSize()
+    {
+        EveningWindow evening;
+        ui::FavouritesWindow& window = *evening.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        FIND_CHILD(lines, QTreeWidget, &window, QStringLiteral("Liste"));
+        QCOMPARE(lines->topLevelItemCount(), 6);
+        const QHeaderView* header = lines->header();
+        QVERIFY2(header->length() <= lines->viewport()->width(),
+                 qPrintable(QStringLiteral("columns %1 px wide in a list of %2 px")
+                                .arg(header->length())
+                                .arg(lines->viewport()->width())));
+        QVERIFY(!lines->horizontalScrollBar()->isVisible());
+        // The room a cell's text has: its width (a line across the columns:
+        // theirs) less the style's margins.
+        const int margins =
+            2 * (lines->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lines) + 1);
+        const QFontMetrics metrics(lines->font());
+        for (int column = 0; column < lines->columnCount(); ++column) {
+            const QString title = lines->headerItem()->text(column);
+            QVERIFY2(header->sectionSizeHint(column) <= header->sectionSize(column),
+                     qPrintable(title));
+            for (int row = 0; row < lines->topLevelItemCount(); ++row) {
+                const QTreeWidgetItem* item = lines->topLevelItem(row);
+                if (column > 0 && item->isFirstColumnSpanned())
+                    continue;
+                const QString text = item->text(column);
+                const int width = lines->visualRect(lines->model()->index(row, column)).width();
+                QVERIFY2(metrics.horizontalAdvance(text) + margins <= width,
+                         qPrintable(QStringLiteral("%1 of row %2: \"%3\" in %4 px")
+                                        .arg(title)
+                                        .arg(row)
+                                        .arg(text)
+                                        .arg(width)));
+            }
+        }
+    }
+
+    // Shift+F10 opens the menu of the current row with its first item that
+    // can be chosen active: on a row of several frequencies, the submenu of
+    // the frequency to tune at its starts (no radio is set up).
+    void shiftF10OpensTheRowsMenu()
+    {
+        EveningWindow evening;
+        FIND_CHILD(lines, QTreeWidget, evening.window.get(), QStringLiteral("Liste"));
+        lines->setFocus();
+        lines->setCurrentItem(lines->topLevelItem(0));
+        QTest::keyClick(lines, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* popup = lines->findChild<QMenu*>(QStringLiteral("RadioMenu"));
+        QVERIFY(popup);
+        QVERIFY(popup->activeAction());
+        QCOMPARE(popup->activeAction()->objectName(), QStringLiteral("mnuTuneAtStart"));
+        QCOMPARE(itemTexts(popup->activeAction()), (QStringList{"9790 kHz", "11700 kHz"}));
+        popup->close();
+    }
+
+    // The list and each column have names a screen reader speaks.
+    void theColumnsHaveSpokenNames()
+    {
+        EveningWindow evening;
+        FIND_CHILD(lines, QTreeWidget, evening.window.get(), QStringLiteral("Liste"));
+        QCOMPARE(lines->accessibleName(),
+                 QStringLiteral("Broadcasts of the favourite stations in the next 24 hours"));
+        QVERIFY(!lines->accessibleDescription().isEmpty());
+        QStringList spoken;
+        for (int column = 0; column < lines->columnCount(); ++column) {
+            spoken.append(lines->model()
+                              ->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole)
+                              .toString());
+            QVERIFY(!lines->model()
+                         ->headerData(column, Qt::Horizontal, Qt::AccessibleDescriptionRole)
+                         .toString()
+                         .isEmpty());
+        }
+        QCOMPARE(spoken, (QStringList{"UTC time", "Local time", "Station", "Frequencies in kHz",
+                                      "Programme", "Zone", "When"}));
     }
 
     void theReminderSettings()

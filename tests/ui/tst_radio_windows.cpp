@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,11 +15,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "AppFixture.h"
+#include "favourites/FavouriteList.h"
 #include "radio/RadioSettings.h"
 #include "support/RigDaemon.h"
 #include "ui/edit/ChgRecord.h"
+#include "ui/favourites/FavouritesWindow.h"
 #include "ui/main/Menu.h"
 #include "ui/radio/RadioFollower.h"
 #include "ui/radio/RadioTuning.h"
@@ -285,6 +289,77 @@ private Q_SLOTS:
         menu->close();
         QVERIFY2(staysQuiet(tunes.spy, QuietMs), "a tune ended without a radio");
         QCOMPARE(m_daemon.frequency(), QStringLiteral("145000000"));
+    }
+
+    // A row of the Favourites window holds a station's frequencies that start
+    // together (11700 and 15400 kHz at 07:30): a double-click tunes the one
+    // the reminders would tune at the start (chosen, else last tuned, else
+    // the first), and the menu offers each.
+    void favouritesRowOfSeveralFrequencies_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<QString>("tuned");
+        QTest::newRow("nothing kept: the first") << QString() << QByteArray() << "11700000";
+        QTest::newRow("15400 chosen")
+            << "Tuning.txt" << QByteArray("15400 Radio Alpha\n") << "15400000";
+        QTest::newRow("15400 last tuned")
+            << "Tuned.txt" << QByteArray("15400 Radio Alpha\n") << "15400000";
+        QTest::newRow("chosen 9410 starts at another time: the first")
+            << "Tuning.txt" << QByteArray("9410 Radio Alpha\n") << "11700000";
+    }
+    void favouritesRowOfSeveralFrequencies()
+    {
+        SKIP_WITHOUT_RIGCTLD("tunes of Hamlib's dummy receiver");
+        QFETCH(QString, file);
+        QFETCH(QByteArray, kept);
+        QFETCH(QString, tuned);
+        Records records = schedules();
+        records.push_back(scheduled(QStringLiteral("Radio Alpha"), 15400, QStringLiteral("07:30"),
+                                    QStringLiteral("09:00"), QStringLiteral("Morning news")));
+        m_fixture = std::make_unique<AppFixture>(records, QStringLiteral("0"));
+        useTimeouts(Ample);
+        setRadio(true, m_daemon.endpoint());
+        for (const auto& [name, text] :
+             {std::pair(QStringLiteral("Favourites.txt"), QByteArray("Radio Alpha\n")),
+              std::pair(file, kept)}) {
+            if (name.isEmpty())
+                continue;
+            QFile written(m_fixture->dir.filePath(name));
+            QVERIFY(written.open(QIODevice::WriteOnly));
+            written.write(text);
+        }
+        favourites::FavouriteList favourites;
+        favourites.setFolder(m_fixture->dir.path());
+        ui::FavouritesWindow window(m_fixture->services, favourites);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* list = child<QTreeWidget>(&window, QStringLiteral("Liste"));
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QTreeWidgetItem* row = list->topLevelItem(1);
+        QCOMPARE(row->text(3), QStringLiteral("11700, 15400"));
+        QSignalSpy tunes(child<ui::RadioTuning>(&window, QStringLiteral("RadioTuning")),
+                         &ui::RadioTuning::tuned);
+        const QPoint at = list->visualItemRect(row).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(QTest::qWaitFor([&] { return tunes.count() >= 1; }, 5000));
+        QCOMPARE(m_daemon.frequency(), tuned);
+
+        // The menu tunes whichever the listener picks.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        NEEDED(menu, list->findChild<QMenu*>(QStringLiteral("RadioMenu")));
+        NEEDED(tune, action(menu, QStringLiteral("mnuTuneRadio")));
+        QVERIFY(tune->isEnabled());
+        NEEDED(each, tune->menu());
+        QCOMPARE(each->actions().size(), 2);
+        each->actions().at(0)->trigger();
+        menu->close();
+        QVERIFY(QTest::qWaitFor([&] { return tunes.count() >= 2; }, 5000));
+        QCOMPARE(m_daemon.frequency(), QStringLiteral("11700000"));
+        QVERIFY(m_fixture->prompt.shown.empty());
     }
 
     // The menu acts on the line under the pointer, not on the current line.

@@ -220,7 +220,7 @@ void ChgRecord::ListRecord_ContextMenu(const QPoint& at)
 
 void ChgRecord::mnuTune_Click()
 {
-    m_radio->tuneTo(ListRecord->item(m_pointedRow));
+    m_radio->tuneTo(ListRecord->model()->index(m_pointedRow, 0));
 }
 
 void ChgRecord::mnuChange_Click()

@@ -1,16 +1,23 @@
 #include "FavouritesWindow.h"
 
+#include <array>
+#include <map>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "favourites/FavouriteList.h"
@@ -21,7 +28,6 @@
 #include "store/Settings.h"
 #include "store/ScheduleStore.h"
 #include "store/UtcSetting.h"
-#include "ui/common/ListHelpers.h"
 #include "ui/common/PromptService.h"
 #include "ui/common/ReadErrorNotice.h"
 #include "ui/common/Widgets.h"
@@ -32,10 +38,68 @@ namespace ui {
 namespace {
 
 constexpr int RefreshMs = 60 * 1000;
-// Where a line keeps what it shows (station, frequency, start), beyond its
-// station (Qt::UserRole, and RadioTuning::StationRole for the tuning) and its
-// frequency (RadioTuning::FrequencyRole).
-constexpr int LineKeyRole = RadioTuning::StationRole + 1;
+// Where a row keeps what it shows (station and start), beyond its station
+// (Qt::UserRole, and RadioTuning::StationRole for the tuning) and its
+// frequencies (RadioTuning::FrequenciesRole), all in column 0.
+constexpr int RowKeyRole = RadioTuning::FrequenciesRole + 1;
+
+// The list's columns.
+enum Column : int
+{
+    Utc,
+    Local,
+    Station,
+    Khz,
+    Programme,
+    Zone,
+    When,
+    ColumnCount
+};
+
+struct ColumnText
+{
+    QString header;      // its title
+    QString spoken;      // what a screen reader names it
+    QString description; // and how it describes it
+};
+
+const std::array<ColumnText, ColumnCount>& columnTexts()
+{
+    static const std::array<ColumnText, ColumnCount> texts{{
+        {QStringLiteral("UTC"), QStringLiteral("UTC time"),
+         QStringLiteral("Start and end of the broadcast in UTC")},
+        {QStringLiteral("Local"), QStringLiteral("Local time"),
+         QStringLiteral("Start and end of the broadcast in local time")},
+        {QStringLiteral("Station"), QStringLiteral("Station"), QStringLiteral("The station")},
+        {QStringLiteral("kHz"), QStringLiteral("Frequencies in kHz"),
+         QStringLiteral("The frequencies it starts on together")},
+        {QStringLiteral("Programme"), QStringLiteral("Programme"), QStringLiteral("The programme")},
+        {QStringLiteral("Zone"), QStringLiteral("Zone"), QStringLiteral("The target zone")},
+        {QStringLiteral("When"), QStringLiteral("When"),
+         QStringLiteral("On now, or in how long it starts")},
+    }};
+    return texts;
+}
+
+QString span(const QDateTime& start, const QDateTime& end)
+{
+    return start.toString(u"HH:mm") + u'-' + end.toString(u"HH:mm");
+}
+
+// The width of the column's widest text (QTreeView hides it, QAbstractItemView
+// offers it).
+int contentsWidth(const QAbstractItemView* view, int column)
+{
+    return view->sizeHintForColumn(column);
+}
+
+QString joined(const QList<int>& khz)
+{
+    QStringList texts;
+    for (const int each : khz)
+        texts.append(QString::number(each));
+    return texts.join(QStringLiteral(", "));
+}
 
 } // namespace
 
@@ -48,15 +112,27 @@ FavouritesWindow::FavouritesWindow(const Services& services, favourites::Favouri
     Label1 = makeLabel(QStringLiteral("Label1"),
                        QStringLiteral("&Broadcasts of the favourite stations in the next 24 hours"),
                        this);
-    Liste = new QListWidget(this);
+    Liste = new QTreeWidget(this);
     Liste->setObjectName(QStringLiteral("Liste"));
     Liste->setSelectionMode(QAbstractItemView::SingleSelection);
-    Liste->setFont(fixedPitchFont());
-    // Wide enough at first for a whole line with a long station name; the
-    // window can be made larger.
-    const int lineWidth = QFontMetrics(Liste->font()).horizontalAdvance(QString(120, u'0'));
-    Liste->setMinimumSize(lineWidth + 24, 260);
+    Liste->setRootIsDecorated(false);
+    Liste->setUniformRowHeights(true);
+    Liste->setAllColumnsShowFocus(true);
+    Liste->setColumnCount(ColumnCount);
+    Liste->setMinimumSize(400, 260);
+    Liste->header()->setStretchLastSection(true);
+    Liste->header()->setSectionsMovable(false);
+    QTreeWidgetItem* header = Liste->headerItem();
+    for (int column = 0; column < ColumnCount; ++column) {
+        const ColumnText& text = columnTexts()[static_cast<std::size_t>(column)];
+        header->setText(column, text.header);
+        header->setData(column, Qt::AccessibleTextRole, text.spoken);
+        header->setData(column, Qt::AccessibleDescriptionRole, text.description);
+    }
     labelBox(Label1, Liste);
+    Liste->setAccessibleDescription(
+        QStringLiteral("One row per station and start time: UTC and local times, station, "
+                       "frequencies in kHz, programme, zone, and when it starts"));
 
     const favourites::ReminderSettings settings =
         favourites::ReminderSettings::read(m_services.settings);
@@ -119,6 +195,40 @@ FavouritesWindow::FavouritesWindow(const Services& services, favourites::Favouri
     connect(m_refresh, &QTimer::timeout, this, &FavouritesWindow::refresh);
     m_refresh->start();
     refresh();
+    for (int column = 0; column < ColumnCount; ++column)
+        Liste->resizeColumnToContents(column);
+    fitWidth();
+}
+
+void FavouritesWindow::fitColumns()
+{
+    // The last column stretches to the list's edge.
+    for (int column = 0; column + 1 < ColumnCount; ++column) {
+        if (Liste->columnWidth(column) < Liste->header()->sectionSizeHint(column) ||
+            Liste->columnWidth(column) < contentsWidth(Liste, column))
+            Liste->resizeColumnToContents(column);
+    }
+}
+
+void FavouritesWindow::fitWidth()
+{
+    // The columns side by side (or the widest line across them), the list's
+    // frame and a vertical scroll bar.
+    int sections = 0;
+    for (int column = 0; column < ColumnCount; ++column)
+        sections += qMax(Liste->columnWidth(column), contentsWidth(Liste, column));
+    const int margins =
+        2 * (Liste->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Liste) + 1);
+    for (int row = 0; row < Liste->topLevelItemCount(); ++row) {
+        if (const QTreeWidgetItem* item = Liste->topLevelItem(row); item->isFirstColumnSpanned())
+            sections =
+                qMax(sections, Liste->fontMetrics().horizontalAdvance(item->text(0)) + margins);
+    }
+    const int list =
+        sections + 2 * Liste->frameWidth() + Liste->verticalScrollBar()->sizeHint().width();
+    const int wanted = sizeHint().width() - Liste->sizeHint().width() + list;
+    const int room = screen() ? screen()->availableGeometry().width() * 9 / 10 : wanted;
+    resize(qMax(sizeHint().width(), qMin(wanted, room)), sizeHint().height());
 }
 
 int FavouritesWindow::utcOffset() const
@@ -141,48 +251,82 @@ void FavouritesWindow::refresh()
     }
     const favourites::FavouriteListing listing = favourites::listFavourites(names, *schedules, now);
 
-    // The line chosen stays chosen when its text changes ("in 44 min", then
-    // "in 43 min"): lines are told apart by what they show, not by their text.
+    // The row chosen stays chosen when its text changes ("in 44 min", then
+    // "in 43 min"): rows are told apart by station and start time, not by
+    // their text.
     const QString current =
-        Liste->currentItem() ? Liste->currentItem()->data(LineKeyRole).toString() : QString();
+        Liste->currentItem() ? Liste->currentItem()->data(0, RowKeyRole).toString() : QString();
+    const int scrolled = Liste->verticalScrollBar()->value();
     Liste->clear();
-    QListWidgetItem* chosen = nullptr;
-    const auto keep = [&](QListWidgetItem* item, const QString& key) {
-        item->setData(LineKeyRole, key);
+    QTreeWidgetItem* chosen = nullptr;
+    const auto add = [&](const QString& station, const QString& key) {
+        auto* item = new QTreeWidgetItem(Liste);
+        item->setData(0, Qt::UserRole, station);
+        item->setData(0, RowKeyRole, key);
         if (!current.isEmpty() && key == current)
             chosen = item;
+        return item;
     };
-    for (const favourites::Broadcast& broadcast : listing.broadcasts) {
-        auto* item =
-            new QListWidgetItem(favourites::broadcastLine(broadcast, -offset * 3600), Liste);
-        item->setData(Qt::UserRole, broadcast.schedule.station);
-        RadioTuning::setFrequency(item, static_cast<qint16>(broadcast.schedule.freqKhz),
-                                  broadcast.schedule.station);
-        keep(item, QStringLiteral("%1\n%2\n%3")
-                       .arg(broadcast.schedule.station)
-                       .arg(broadcast.schedule.freqKhz)
-                       .arg(broadcast.schedule.startSeconds));
+    const int ahead = -offset * 3600;
+    for (const favourites::StationStart& row : favourites::byStationAndStart(listing.broadcasts)) {
+        const QString& station = row.first.schedule.station;
+        const QDateTime& start = row.first.occurrence.start;
+        QTreeWidgetItem* item = add(station, station + u'\n' + start.toUTC().toString(u"HH:mm"));
+        item->setText(Station, station);
+        item->setText(Utc, span(start, row.end));
+        item->setText(Local, span(favourites::localTime(start, ahead),
+                                  favourites::localTime(row.end, ahead)));
+        item->setText(Khz, joined(row.frequencies));
+        item->setTextAlignment(Khz, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(Programme, row.programmes.join(QStringLiteral(", ")));
+        item->setText(Zone, row.zones.join(QStringLiteral(", ")));
+        item->setText(When, favourites::startsInText(row.first));
+        RadioTuning::setFrequencies(item, row.frequencies, station);
     }
     for (const QString& name : listing.idle) {
-        auto* item = new QListWidgetItem(favourites::idleLine(listing, name), Liste);
-        item->setData(Qt::UserRole, name);
-        keep(item, name);
+        // One line across the columns: "Weekend Radio: nothing in the next 24 hours".
+        QTreeWidgetItem* item = add(name, name);
+        item->setText(0, favourites::idleLine(listing, name));
+        item->setFirstColumnSpanned(true);
     }
-    if (chosen)
+    if (chosen) {
         Liste->setCurrentItem(chosen);
+        Liste->verticalScrollBar()->setValue(scrolled);
+        Liste->scrollToItem(chosen);
+    }
+    fitColumns();
 }
 
-void FavouritesWindow::addMenuActions(QMenu* menu, QListWidgetItem* item)
+void FavouritesWindow::addMenuActions(QMenu* menu, const QModelIndex& index)
 {
-    const QString station = item ? item->data(Qt::UserRole).toString() : QString();
-    const std::optional<int> khz = RadioTuning::frequencyOf(item);
-    QAction* choose =
-        menu->addAction(khz ? QStringLiteral("Tune this one when it starts (%1 kHz)").arg(*khz)
-                            : QStringLiteral("Tune this one when it starts"));
+    const QString station = index.siblingAtColumn(0).data(Qt::UserRole).toString();
+    const QList<int> frequencies = RadioTuning::frequenciesOf(index);
+    QAction* choose = nullptr;
+    if (frequencies.size() > 1) {
+        // One item per frequency, the one chosen before ticked.
+        QMenu* each = menu->addMenu(QStringLiteral("Tune this one when it starts"));
+        each->setObjectName(QStringLiteral("TuneAtStartMenu"));
+        choose = each->menuAction();
+        const std::map<QString, int> chosen =
+            favourites::readTuneChoices(m_services.store.folder());
+        const auto before = chosen.find(station);
+        for (const int khz : frequencies) {
+            QAction* one = each->addAction(QStringLiteral("%1 kHz").arg(khz));
+            one->setCheckable(true);
+            one->setChecked(before != chosen.end() && before->second == khz);
+            connect(one, &QAction::triggered, this,
+                    [this, station, khz] { chooseFrequency(station, khz); });
+        }
+    } else {
+        choose = menu->addAction(
+            frequencies.isEmpty()
+                ? QStringLiteral("Tune this one when it starts")
+                : QStringLiteral("Tune this one when it starts (%1 kHz)").arg(frequencies[0]));
+        connect(choose, &QAction::triggered, this,
+                [this, station, frequencies] { chooseFrequency(station, frequencies.value(0)); });
+    }
     choose->setObjectName(QStringLiteral("mnuTuneAtStart"));
-    choose->setEnabled(khz.has_value() && !station.isEmpty());
-    connect(choose, &QAction::triggered, this,
-            [this, station, khz] { chooseFrequency(station, khz.value_or(0)); });
+    choose->setEnabled(!frequencies.isEmpty() && !station.isEmpty());
     QAction* remove = menu->addAction(
         station.isEmpty() ? QStringLiteral("Remove from favourites")
                           : QStringLiteral("Remove %1 from favourites").arg(station));

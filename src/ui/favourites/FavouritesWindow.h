@@ -8,12 +8,12 @@
 
 class QCheckBox;
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
 class QMenu;
+class QModelIndex;
 class QPushButton;
 class QSpinBox;
 class QTimer;
+class QTreeWidget;
 
 namespace favourites {
 class FavouriteList;
@@ -25,12 +25,16 @@ class RadioTuning;
 class ReadErrorNotice;
 
 // The "Favourites" window: the broadcasts of the favourite stations that are
-// on now or start within 24 hours, in start order, then the favourites with
-// nothing in that time. A double-click tunes the radio; the right-button menu
-// tunes it or removes the station from the favourites. Below the list, the
-// reminders' settings, "Export..." and "Close". The list refreshes every
-// minute and whenever the favourites change. A data file that cannot be read
-// leaves the list empty and is told once per user action.
+// on now or start within 24 hours, in start order, one row per station and
+// start time with its frequencies, in columns (UTC, local, station, kHz,
+// programme, zone, when), then the favourites with nothing in that time. A
+// double-click tunes the radio; the right-button menu tunes it, chooses the
+// frequency to tune at the station's starts or removes the station from the
+// favourites. Below the list, the reminders' settings, "Export..." and
+// "Close". The list refreshes every minute and whenever the favourites
+// change, keeping the row chosen. The window opens wide enough for every
+// column's text (as far as the screen allows) and can be resized. A data file
+// that cannot be read leaves the list empty and is told once per user action.
 class FavouritesWindow : public ProgramWindow
 {
     Q_OBJECT
@@ -53,7 +57,11 @@ Q_SIGNALS:
 private:
     void Export_Click();
     void settingChanged();
-    void addMenuActions(QMenu* menu, QListWidgetItem* item);
+    void addMenuActions(QMenu* menu, const QModelIndex& index);
+    // Widens the columns whose text has grown wider than they are.
+    void fitColumns();
+    // A width at which every column shows its whole text, within the screen.
+    void fitWidth();
     void removeFavourite(const QString& station);
     // The frequency to tune at the station's next starts.
     void chooseFrequency(const QString& station, int khz);
@@ -63,7 +71,7 @@ private:
     favourites::FavouriteList& m_list;
 
     QLabel* Label1 = nullptr;
-    QListWidget* Liste = nullptr;
+    QTreeWidget* Liste = nullptr;
     QCheckBox* Remind = nullptr;
     QSpinBox* Minutes = nullptr;
     QLabel* Label2 = nullptr;

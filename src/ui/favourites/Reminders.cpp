@@ -178,19 +178,20 @@ const favourites::Broadcast& Reminders::chosenFrequency(const favourites::Favour
     const QString folder = m_services.store.folder();
     if (folder.isEmpty())
         return first;
-    // The frequency chosen for the station, else the one last tuned for it,
-    // when the broadcast has it; else its first.
-    for (const std::map<QString, int>& frequencies :
-         {favourites::readTuneChoices(folder), favourites::readLastTuned(folder)}) {
-        const auto wanted = frequencies.find(first.schedule.station);
-        if (wanted == frequencies.end())
-            continue;
-        for (const favourites::Broadcast& broadcast : listing.broadcasts) {
-            if (broadcast.onNow && broadcast.schedule.station == first.schedule.station &&
-                broadcast.occurrence.start == first.occurrence.start &&
-                broadcast.schedule.freqKhz == wanted->second)
-                return broadcast;
+    // The station's broadcasts on now that started with `first`.
+    std::vector<const favourites::Broadcast*> together;
+    QList<int> frequencies;
+    for (const favourites::Broadcast& broadcast : listing.broadcasts) {
+        if (broadcast.onNow && broadcast.schedule.station == first.schedule.station &&
+            broadcast.occurrence.start == first.occurrence.start) {
+            together.push_back(&broadcast);
+            frequencies.append(broadcast.schedule.freqKhz);
         }
+    }
+    const int khz = favourites::frequencyToTune(folder, first.schedule.station, frequencies);
+    for (const favourites::Broadcast* broadcast : together) {
+        if (broadcast->schedule.freqKhz == khz)
+            return *broadcast;
     }
     return first;
 }

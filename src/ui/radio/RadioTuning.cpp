@@ -1,7 +1,9 @@
 #include "RadioTuning.h"
 
-#include <QListWidget>
+#include <QAbstractItemView>
+#include <QListWidgetItem>
 #include <QMenu>
+#include <QTreeWidgetItem>
 
 #include "favourites/ReminderFiles.h"
 #include "radio/RadioSettings.h"
@@ -26,18 +28,51 @@ void RadioTuning::setFrequency(QListWidgetItem* item, qint16 khz, const QString&
         item->setData(StationRole, station);
 }
 
-std::optional<int> RadioTuning::frequencyOf(const QListWidgetItem* item)
+namespace {
+
+// A frequency kept in a line's data; nullopt when there is none or it cannot
+// be tuned (0 kHz or below).
+std::optional<int> tunable(const QVariant& data)
 {
-    if (!item)
-        return std::nullopt;
     bool ok = false;
-    const int khz = item->data(FrequencyRole).toInt(&ok);
+    const int khz = data.toInt(&ok);
     if (!ok || khz <= 0)
         return std::nullopt;
     return khz;
 }
 
-void RadioTuning::attach(QListWidget* list)
+} // namespace
+
+std::optional<int> RadioTuning::frequencyOf(const QListWidgetItem* item)
+{
+    return item ? tunable(item->data(FrequencyRole)) : std::nullopt;
+}
+
+void RadioTuning::setFrequencies(QTreeWidgetItem* item, const QList<int>& khz,
+                                 const QString& station)
+{
+    item->setData(0, FrequencyRole, khz.value(0));
+    item->setData(0, FrequenciesRole, QVariant::fromValue(khz));
+    if (!station.isEmpty())
+        item->setData(0, StationRole, station);
+}
+
+QList<int> RadioTuning::frequenciesOf(const QModelIndex& index)
+{
+    const QModelIndex row = index.siblingAtColumn(0);
+    QList<int> khz;
+    if (const QVariant all = row.data(FrequenciesRole); all.isValid()) {
+        for (const int each : all.value<QList<int>>()) {
+            if (tunable(each))
+                khz.append(each);
+        }
+    } else if (const std::optional<int> one = tunable(row.data(FrequencyRole))) {
+        khz.append(*one);
+    }
+    return khz;
+}
+
+void RadioTuning::attach(QAbstractItemView* list)
 {
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     // The menu acts on the line under the pointer; the highlight stays.
@@ -45,7 +80,7 @@ void RadioTuning::attach(QListWidget* list)
     openMenuFromKeyboard(list);
     connect(list, &QWidget::customContextMenuRequested, this,
             [this, list](const QPoint& at) { showMenu(list, at); });
-    connect(list, &QListWidget::itemDoubleClicked, this, &RadioTuning::tuneTo);
+    connect(list, &QAbstractItemView::doubleClicked, this, &RadioTuning::tuneTo);
 }
 
 bool RadioTuning::radioEnabled() const
@@ -53,35 +88,57 @@ bool RadioTuning::radioEnabled() const
     return m_services.radio && m_services.radio->read().enabled;
 }
 
-void RadioTuning::showMenu(QListWidget* list, const QPoint& at)
+void RadioTuning::showMenu(QAbstractItemView* list, const QPoint& at)
 {
     // The line under the pointer, whatever the selection.
-    const QListWidgetItem* item = list->itemAt(at);
-    const std::optional<int> khz = frequencyOf(item);
-    const QString station = item ? item->data(StationRole).toString() : QString();
+    const QModelIndex index = list->indexAt(at);
+    const QList<int> frequencies = frequenciesOf(index);
+    const QString station = index.siblingAtColumn(0).data(StationRole).toString();
     auto* menu = new QMenu(list);
     menu->setObjectName(QStringLiteral("RadioMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* tune = menu->addAction(khz ? QStringLiteral("Tune the radio to %1 kHz").arg(*khz)
-                                        : QStringLiteral("Tune the radio"));
+    QAction* tune = nullptr;
+    if (frequencies.size() > 1) {
+        // One item per frequency.
+        QMenu* each = menu->addMenu(QStringLiteral("Tune the radio to"));
+        each->setObjectName(QStringLiteral("TuneRadioMenu"));
+        tune = each->menuAction();
+        for (const int khz : frequencies) {
+            QAction* one = each->addAction(QStringLiteral("%1 kHz").arg(khz));
+            connect(one, &QAction::triggered, this,
+                    [this, khz, station] { tuneKhz(khz, station); });
+        }
+    } else {
+        tune = menu->addAction(
+            frequencies.isEmpty() ? QStringLiteral("Tune the radio")
+                                  : QStringLiteral("Tune the radio to %1 kHz").arg(frequencies[0]));
+        connect(tune, &QAction::triggered, this, [this, frequencies, station] {
+            if (!frequencies.isEmpty())
+                tuneKhz(frequencies[0], station);
+        });
+    }
     tune->setObjectName(QStringLiteral("mnuTuneRadio"));
-    tune->setEnabled(khz && radioEnabled());
+    tune->setEnabled(!frequencies.isEmpty() && radioEnabled());
     QAction* setUp = menu->addAction(QStringLiteral("Radio..."));
     setUp->setObjectName(QStringLiteral("mnuRadio"));
     setUp->setEnabled(m_services.radio != nullptr);
-    connect(tune, &QAction::triggered, this, [this, khz, station] {
-        if (khz)
-            tuneKhz(*khz, station);
-    });
     connect(setUp, &QAction::triggered, this, &RadioTuning::openRadioWindow);
-    Q_EMIT menuAboutToShow(menu, list->itemAt(at));
+    Q_EMIT menuAboutToShow(menu, index);
     menu->popup(list->viewport()->mapToGlobal(at));
 }
 
-void RadioTuning::tuneTo(const QListWidgetItem* item)
+void RadioTuning::tuneTo(const QModelIndex& index)
 {
-    if (const std::optional<int> khz = frequencyOf(item))
-        tuneKhz(*khz, item->data(StationRole).toString());
+    const QList<int> frequencies = frequenciesOf(index);
+    if (frequencies.isEmpty())
+        return;
+    const QString station = index.siblingAtColumn(0).data(StationRole).toString();
+    // Of several, the one the reminders would tune at the start.
+    const int khz =
+        frequencies.size() > 1 && !station.isEmpty() && !m_services.store.folder().isEmpty()
+            ? favourites::frequencyToTune(m_services.store.folder(), station, frequencies)
+            : frequencies[0];
+    tuneKhz(khz, station);
 }
 
 void RadioTuning::tuneKhz(int khz, const QString& station)
