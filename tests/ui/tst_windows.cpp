@@ -7,6 +7,7 @@
 #include <set>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
@@ -592,8 +593,8 @@ private Q_SLOTS:
                      fixture.prompt.shown[0].text.contains(u"Kelvo.Dat"_qs),
                  qPrintable(fixture.prompt.shown[0].text));
         for (const QString& name : window.lists) {
-            if (auto* list = opened->findChild<QListWidget*>(name))
-                QVERIFY2(list->count() == 0, qPrintable(name));
+            if (auto* list = opened->findChild<QAbstractItemView*>(name))
+                QVERIFY2(list->model()->rowCount() == 0, qPrintable(name));
             else
                 QCOMPARE(child<QComboBox>(opened, name)->count(), 0);
         }
