@@ -328,16 +328,18 @@ private Q_SLOTS:
     {
         Setup setup(m_bus->connect(QStringLiteral("client-1")), "Radio France Int.\n");
         setup.at(Monday, QTime(19, 50));
+        QSignalSpy delivered(&setup.notifier, &ui::DesktopNotifier::delivered);
         setup.reminders->start();
         setup.reminders->check();
         QVERIFY(allDelivered(setup.notifier));
         QCOMPARE(m_recorder.calls.size(), std::size_t(0));
 
         setup.at(Monday, QTime(19, 55));
-        QSignalSpy delivered(&setup.notifier, &ui::DesktopNotifier::delivered);
         setup.reminders->check();
-        QTRY_COMPARE(delivered.size(), 1);
-        QCOMPARE(delivered.first().first().toBool(), true);
+        // The sentinel's answer, whenever it comes back, and the reminder's.
+        QTRY_COMPARE(delivered.size(), 2);
+        for (const QList<QVariant>& answer : delivered)
+            QVERIFY(answer.first().toBool());
         QCOMPARE(m_recorder.calls.size(), std::size_t(1));
         const NotifyCall& call = m_recorder.calls.front();
         QCOMPARE(call.appName, QStringLiteral("Kelvoran"));
