@@ -591,7 +591,7 @@ private Q_SLOTS:
         QVERIFY(setUp);
         answer(setUp, QString(), third);
         QCOMPARE(fixture.prompt.shown.size(), 1u);
-        QCOMPARE(fixture.session.folder(), third);
+        QCOMPARE(fixture.session.folder(), QDir::toNativeSeparators(third));
         QCOMPARE(readDataFile(third).size(), 2u); // its own file, not the copy
         QCOMPARE(folderLine->text(), u"Data folder: "_qs + QDir::toNativeSeparators(third));
         // The list read again from the new file.

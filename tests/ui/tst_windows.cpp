@@ -158,6 +158,7 @@ struct ReadErrorCase
 {
     Opener open;
     QStringList lists;
+    QString linuxOnly = {}; // what of Linux the case needs; empty: it runs everywhere
 };
 
 } // namespace
@@ -578,12 +579,17 @@ private Q_SLOTS:
                                      return static_cast<QWidget*>(nullptr);
                                  return openFrom(menu, u"Favourites"_qs, u"Favourites"_qs);
                              },
-                             {u"Liste"_qs}};
+                             {u"Liste"_qs},
+                             u"a data file removed while the program holds it open"_qs};
     }
 
     void aReadErrorIsToldAndNoListShown()
     {
         QFETCH(ReadErrorCase, window);
+#ifdef Q_OS_WIN
+        if (!window.linuxOnly.isEmpty())
+            QSKIP(qPrintable(u"Linux only: "_qs + window.linuxOnly));
+#endif
         AppFixture fixture(onAir(), u"0"_qs);
         QWidget* opened = window.open(fixture);
         QVERIFY(opened);
