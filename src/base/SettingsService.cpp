@@ -74,18 +74,22 @@ QString SettingsService::text(Setting setting) const
     return stored(setting).toString();
 }
 
+std::optional<bool> flagFromText(const QString& text)
+{
+    const QString word = text.trimmed().toLower();
+    if (word == u"true" || word == u"1")
+        return true;
+    if (word == u"false" || word == u"0")
+        return false;
+    return std::nullopt;
+}
+
 bool SettingsService::flag(Setting setting) const
 {
-    // Only what a write of a flag leaves: "true" or "false" (any case), or 1 or 0.
     const QVariant value = stored(setting);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
-    const QString text = value.toString().trimmed().toLower();
-    if (text == u"true" || text == u"1")
-        return true;
-    if (text == u"false" || text == u"0")
-        return false;
-    return entryOf(setting).defaultValue.toBool();
+    return flagFromText(value.toString()).value_or(entryOf(setting).defaultValue.toBool());
 }
 
 int SettingsService::number(Setting setting) const

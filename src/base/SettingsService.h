@@ -55,6 +55,9 @@ const std::vector<SettingEntry>& settingsTable();
 const SettingEntry& entryOf(Setting setting);
 // The setting stored under "Section/Key", if the program has one.
 std::optional<Setting> settingAt(const QString& key);
+// A flag as a write of one leaves it: "true" or "false" (any case, blanks
+// around), or "1" or "0"; nullopt for any other text.
+std::optional<bool> flagFromText(const QString& text);
 
 // The one settings service over the user's settings file (QSettings, native
 // format) or a given file: typed reads that fall back to the table's default

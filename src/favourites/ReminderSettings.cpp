@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "base/SettingsService.h"
 #include "store/Settings.h"
 
 namespace favourites {
@@ -14,12 +15,7 @@ const QString TuneKey = QStringLiteral("Reminders/Tune");
 
 bool readFlag(const store::Settings& settings, const QString& key, bool fallback)
 {
-    const QString text = settings.value(key).trimmed().toLower();
-    if (text == u"true" || text == u"1")
-        return true;
-    if (text == u"false" || text == u"0")
-        return false;
-    return fallback;
+    return base::flagFromText(settings.value(key)).value_or(fallback);
 }
 
 QString flagText(bool flag)
