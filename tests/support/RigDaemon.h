@@ -27,11 +27,14 @@
 
 // A case that needs the real rigctld fails when it is not installed, saying
 // what the case would show with it: the test set-up installs it, and a skip
-// would pass for a success. Under Windows (Wine), where the Linux set-up does
-// not reach, it is skipped, saying so. The cases with a fake daemon run anyway.
+// would pass for a success. Under Wine the test runner names the Linux
+// rigctld (scripts/windows/wine-run.sh); a Windows test program started any
+// other way has none and skips, saying so. The cases with a fake daemon run
+// anyway.
 #ifdef Q_OS_WIN
 #define SKIP_WITHOUT_RIGCTLD_STEP QSKIP
-#define SKIP_WITHOUT_RIGCTLD_WHERE "no rigctld under Windows (Wine) here: "
+#define SKIP_WITHOUT_RIGCTLD_WHERE                                                                 \
+    "no rigctld named for this Windows run (scripts/windows/wine-run.sh names it): "
 #else
 #define SKIP_WITHOUT_RIGCTLD_STEP QFAIL
 #define SKIP_WITHOUT_RIGCTLD_WHERE                                                                 \
@@ -59,6 +62,7 @@ class RigDaemon
 public:
     // The daemon dies with the test program, even when that crashes or is
     // killed: an orphan would keep its port and every file the test held open.
+    // (Under Wine the test runner kills what is left.)
     RigDaemon()
     {
 #ifdef Q_OS_LINUX
@@ -74,7 +78,12 @@ public:
 
     static bool installed()
     {
+#ifdef Q_OS_WIN
+        return !qEnvironmentVariableIsEmpty("KELVORAN_RIGCTLD") &&
+               !qEnvironmentVariableIsEmpty("KELVORAN_RIG_PIDS");
+#else
         return !QStandardPaths::findExecutable(program()).isEmpty();
+#endif
     }
 
     // Starts the dummy receiver (at 145 MHz, FM) and waits until it listens.
@@ -86,13 +95,10 @@ public:
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_port = freePort();
-            m_process.start(program(), {QStringLiteral("-m"), QStringLiteral("1"),
-                                        QStringLiteral("-T"), QStringLiteral("127.0.0.1"),
-                                        QStringLiteral("-t"), QString::number(m_port)});
-            if (!m_process.waitForStarted(10000))
+            if (!launch())
                 return false;
             QDeadlineTimer deadline(10000);
-            while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
+            while (running() && !deadline.hasExpired()) {
                 if (listens())
                     return true;
                 QTest::qWait(20);
@@ -104,10 +110,21 @@ public:
 
     void kill()
     {
+#ifdef Q_OS_WIN
+        if (m_pid.isEmpty())
+            return;
+        QProcess::startDetached(unixProgram(QStringLiteral("/bin/kill")), {QStringLiteral("-9"), m_pid});
+        QDeadlineTimer deadline(5000);
+        while (running() && !deadline.hasExpired())
+            QTest::qWait(20);
+        QFile::remove(unixPath(pidFile()));
+        m_pid.clear();
+#else
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
             m_process.waitForFinished(3000);
         }
+#endif
     }
 
     quint16 port() const
@@ -155,9 +172,89 @@ public:
     }
 
 private:
+    QStringList arguments() const
+    {
+        return {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-T"),
+                QStringLiteral("127.0.0.1"), QStringLiteral("-t"), QString::number(m_port)};
+    }
+
+#ifdef Q_OS_WIN
+    // Wine runs a Linux program asked for by its Z: path, but gives no handle
+    // of it back: the shell that becomes rigctld writes its process number to
+    // a file in the folder the test runner named, and the program's state is
+    // read from /proc.
+    static QString unixProgram(const QString& path)
+    {
+        return QStringLiteral("Z:") + QString(path).replace(u'/', u'\\');
+    }
+    static QString unixPath(const QString& path)
+    {
+        return QStringLiteral("Z:") + path;
+    }
+    QString pidFile() const
+    {
+        return qEnvironmentVariable("KELVORAN_RIG_PIDS") + QStringLiteral("/rigctld-%1.pid")
+                                                               .arg(m_port);
+    }
+
+    bool launch()
+    {
+        const QString script = QStringLiteral("echo $$ >%1.new && mv %1.new %1 && exec %2 %3 "
+                                              "</dev/null >/dev/null 2>&1")
+                                   .arg(pidFile(), qEnvironmentVariable("KELVORAN_RIGCTLD"),
+                                        arguments().join(u' '));
+        if (!QProcess::startDetached(unixProgram(QStringLiteral("/bin/sh")),
+                                     {QStringLiteral("-c"), script}))
+            return false;
+        QFile file(unixPath(pidFile()));
+        QDeadlineTimer deadline(10000);
+        while (!file.exists() && !deadline.hasExpired())
+            QTest::qWait(20);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        m_pid = QString::fromLatin1(file.readAll().trimmed());
+        return !m_pid.isEmpty();
+    }
+
+    // Alive and not yet reaped counts as running; a zombie does not.
+    bool running() const
+    {
+        if (m_pid.isEmpty())
+            return false;
+        QFile stat(unixPath(QStringLiteral("/proc/%1/stat").arg(m_pid)));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(") ");
+        return end >= 0 && line.mid(end + 2, 1) != "Z";
+    }
+
+    // This daemon answers on the port: a frequency, and it is still running
+    // afterwards (a rigctld that could not bind the port exits at once).
+    bool listens() const
+    {
+        if (ask("f").value(0).isEmpty())
+            return false;
+        QTest::qWait(200);
+        return running();
+    }
+
+    QString m_pid;
+#else
     static QString program()
     {
         return QStringLiteral("rigctld");
+    }
+
+    bool launch()
+    {
+        m_process.start(program(), arguments());
+        return m_process.waitForStarted(10000);
+    }
+
+    bool running() const
+    {
+        return m_process.state() == QProcess::Running;
     }
 
     // Whether the started rigctld has a socket listening on 127.0.0.1:m_port:
@@ -186,6 +283,7 @@ private:
     }
 
     QProcess m_process;
+#endif
     quint16 m_port = 0;
 };
 
