@@ -26,7 +26,8 @@ for name in en_GB.UTF-8 fr_FR.UTF-8; do
 done
 [ -z "${regenerate:-}" ] || locale-gen >/dev/null
 
-# A private Wine folder and X server, both gone at the end.
+# A private Wine folder, X server and window manager, all gone at the end.
+# Without a window manager Wine waits 2 s for one at each window it hides.
 export WINEPREFIX=$build/wine
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko installer at the first start
@@ -36,11 +37,24 @@ display=$(( 90 + RANDOM % 100 ))
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=:$display
+ready=$(mktemp -u "${TMPDIR:-/tmp}/kelvoran-openbox.XXXXXX")
+for attempt in $(seq 50); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.2
+done
+openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
+openbox=$!
 cleanup() {
     /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-    kill "$xvfb" 2>/dev/null || true
+    kill "$openbox" "$xvfb" 2>/dev/null || true
+    rm -f "$ready"
 }
 trap cleanup EXIT
+for attempt in $(seq 100); do
+    [ -e "$ready" ] && break
+    sleep 0.2
+done
+[ -e "$ready" ] || { echo "openbox did not start on :$display" >&2; exit 1; }
 # ctest waits on every process it started: a wineserver started by the first
 # test would keep it waiting. One that stays for the whole stage is started here.
 /usr/lib/wine/wineserver -p
