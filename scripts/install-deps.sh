@@ -14,8 +14,12 @@ for option in "$@"; do
     # The radio tests talk to Hamlib's rigctld with its dummy receiver.
     # tst_activewindow needs a window manager: openbox on a private Xvfb; the
     # reminder tests start a private session bus with dbus-daemon. Noto Sans Mono,
-    # common on desktops, is the monospace font Qt calls proportional.
-    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils xvfb openbox dbus-daemon fonts-noto-mono) ;;
+    # common on desktops, is the monospace font Qt calls proportional. The
+    # full-disk case mounts a small tmpfs in a namespace of its own (unshare,
+    # mount) and compares files with cmp; the cases of another user run
+    # commands with runuser. Python checks the skipped cases after each run.
+    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils xvfb openbox dbus-daemon fonts-noto-mono
+        util-linux mount diffutils python3) ;;
     # The fuzz targets are built with clang and its runtime.
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
     # The Windows build: the MinGW-w64 cross compilers, Qt's host tools, dpkg-dev

@@ -15,19 +15,19 @@ using testing::RigDaemon;
 
 namespace {
 
-// Short waits, so that a silent daemon costs a fraction of a second; ample
-// ones for rigctld, which answers at once but may be kept waiting by a busy
-// machine.
+// Short waits where a silent daemon is waited out, so that it costs a
+// fraction of a second; ample ones wherever an answer is expected, which
+// rigctld and the fake give at once but a busy machine may keep waiting.
 constexpr radio::Timeouts Short{.connectMs = 500, .replyMs = 300};
 constexpr radio::Timeouts Ample{.connectMs = 5000, .replyMs = 5000};
 
 RigReply tune(const radio::Endpoint& endpoint, qint64 hz, bool setAm,
-              radio::Timeouts timeouts = Short)
+              radio::Timeouts timeouts = Ample)
 {
     return radio::waitFor(endpoint, timeouts, [&](RigClient& c) { c.tune(hz, setAm); });
 }
 
-RigReply readState(const radio::Endpoint& endpoint, radio::Timeouts timeouts = Short)
+RigReply readState(const radio::Endpoint& endpoint, radio::Timeouts timeouts = Ample)
 {
     return radio::waitFor(endpoint, timeouts, [](RigClient& c) { c.readState(); });
 }
@@ -66,13 +66,13 @@ private Q_SLOTS:
         SKIP_WITHOUT_RIGCTLD("tuning Hamlib's dummy receiver");
         QCOMPARE(m_daemon.ask("M FM 0").value(0), QStringLiteral("RPRT 0"));
 
-        const RigReply reply = tune(m_daemon.endpoint(), hz, setAm, Ample);
+        const RigReply reply = tune(m_daemon.endpoint(), hz, setAm);
         QVERIFY2(reply.ok(), qPrintable(reply.error));
         QCOMPARE(reply.hz, hz); // read back with "f"
         QCOMPARE(m_daemon.frequency(), QString::number(hz));
         QCOMPARE(m_daemon.mode(), mode);
 
-        const RigReply state = readState(m_daemon.endpoint(), Ample);
+        const RigReply state = readState(m_daemon.endpoint());
         QVERIFY2(state.ok(), qPrintable(state.error));
         QCOMPARE(state.hz, hz);
         QCOMPARE(state.mode, mode);
@@ -159,7 +159,8 @@ private Q_SLOTS:
         fake.replies.insert("f", "9410000\n");
         fake.replies.insert(command, answer);
 
-        const RigReply reply = tune(fake.endpoint(), 9410000, true);
+        const RigReply reply =
+            tune(fake.endpoint(), 9410000, true, answer.isEmpty() ? Short : Ample);
         QCOMPARE(reply.error, error.contains(u"%1") ? error.arg(fake.endpoint().text()) : error);
         QCOMPARE(reply.code, code);
     }
@@ -184,7 +185,7 @@ private Q_SLOTS:
         fake.otherwise = "RPRT 0\n";
         fake.replies.insert("f", "9410000\n");
         fake.replies.insert("F", "RPRT -9\n");
-        RigClient client(fake.endpoint(), Short);
+        RigClient client(fake.endpoint(), Ample);
         client.tune(9410000, false);
         QCOMPARE(radio::waitForReply(client).code, -9);
         client.readFrequency();
@@ -226,7 +227,7 @@ private Q_SLOTS:
         fake.replies.insert("M", "RPRT 0\n");
         fake.replies.insert("f", "Frequency: 9410000\nRPRT 0\n");
         fake.replies.insert("m", "Mode: AM\nPassband: 6000\nRPRT 0\n");
-        RigClient client(fake.endpoint(), Short);
+        RigClient client(fake.endpoint(), Ample);
         client.tune(9410000, true);
         client.readState();
         client.readState();

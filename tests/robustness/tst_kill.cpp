@@ -24,13 +24,18 @@ using killtest::Script;
 namespace {
 
 // Under Wine a process takes a tenth of a second to start: fewer kills there.
+// The kills go on past KillsWanted until InsideWanted of them have landed
+// inside a write (the file then shows a state the child had not reported, or
+// the debris of a write), but stop at MostKills: a count, never a clock, so
+// that a slow or busy machine only takes longer.
 #ifdef Q_OS_WIN
 constexpr int KillsWanted = 60;
-constexpr qint64 TimeBudgetMs = 120000;
+constexpr int InsideWanted = 10;
 #else
 constexpr int KillsWanted = 300;
-constexpr qint64 TimeBudgetMs = 40000;
+constexpr int InsideWanted = 100;
 #endif
+constexpr int MostKills = 10 * KillsWanted;
 
 // What the last complete line of the child's output says.
 struct ChildReport
@@ -106,12 +111,12 @@ void TestKill::killedWritesKeepEveryRecord()
     int sawPrefix = 0;   // an append of several records cut after some of them
     int sawTemp = 0;     // a "~KV.tmp" was left when the child died
     int sawFragment = 0; // a trailing piece shorter than a record
+    int inside = 0;      // kills inside a write: a state not reported, or debris
     QElapsedTimer timer;
     timer.start();
 
-    // The loop ends with the kills wanted or with its time budget spent,
-    // whichever comes first; the count is checked after it.
-    for (quint32 seed = 1; kills < KillsWanted && timer.elapsed() < TimeBudgetMs; ++seed) {
+    for (quint32 seed = 1; kills < MostKills && (kills < KillsWanted || inside < InsideWanted);
+         ++seed) {
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QStringLiteral(KELVORAN_KILL_CHILD_PATH), {folder, QString::number(seed)});
@@ -143,10 +148,11 @@ void TestKill::killedWritesKeepEveryRecord()
         }
         const killtest::Operation pending = script.next();
 
-        if (QFileInfo::exists(tempPath))
+        const bool tempLeft = QFileInfo::exists(tempPath);
+        if (tempLeft)
             ++sawTemp;
-        const qint64 size = QFileInfo(dataPath).size();
-        if (size % store::ScheduleRecord::Size != 0)
+        const bool fragment = QFileInfo(dataPath).size() % store::ScheduleRecord::Size != 0;
+        if (fragment)
             ++sawFragment;
 
         QString problem;
@@ -176,13 +182,15 @@ void TestKill::killedWritesKeepEveryRecord()
                                          .arg(report.done)
                                          .arg(found.size())
                                          .arg(reported.size())));
+        if (found != reported || tempLeft || fragment)
+            ++inside;
         current = found;
     }
 
     qInfo().noquote() << QStringLiteral(
                              "kills: %1, operations completed: %2, state found: before %3, after "
                              "%4, part of a multi-record append %5; \"~KV.tmp\" left %6 times, "
-                             "trailing fragment %7 times; %8 ms")
+                             "trailing fragment %7 times; %8 kills landed inside a write; %9 ms")
                              .arg(kills)
                              .arg(operations)
                              .arg(sawBefore)
@@ -190,13 +198,13 @@ void TestKill::killedWritesKeepEveryRecord()
                              .arg(sawPrefix)
                              .arg(sawTemp)
                              .arg(sawFragment)
+                             .arg(inside)
                              .arg(timer.elapsed());
-    QVERIFY2(kills == KillsWanted,
-             qPrintable(QStringLiteral("only %1 of %2 kills within the time budget of %3 ms")
+    QVERIFY2(inside >= InsideWanted,
+             qPrintable(QStringLiteral("only %1 of %2 kills landed inside a write, %3 wanted")
+                            .arg(inside)
                             .arg(kills)
-                            .arg(KillsWanted)
-                            .arg(TimeBudgetMs)));
-    QVERIFY2(sawAfter + sawPrefix > 0, "no kill landed inside a write");
+                            .arg(InsideWanted)));
 }
 
 QTEST_GUILESS_MAIN(TestKill)

@@ -3,6 +3,8 @@
 // socket wait runs in the event loop: a window that blocked would fail the
 // checks made right after a click.
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
@@ -41,6 +43,24 @@ constexpr radio::Timeouts Short{.connectMs = 500, .replyMs = 300};
 // How long a check that nothing happens watches for it: a tune of the local
 // daemon, or its answer to a poll, ends well within this.
 constexpr int QuietMs = 500;
+
+// How long a test waits for an answer of the radio: the end of a tune, the
+// follower's next status (a poll comes every second). A busy machine may hold
+// either up many times over; a wait ends as soon as its answer comes.
+constexpr int AnswerWaitMs = 20000;
+
+// Waits until the follower caught by `statuses` has said `text`: at its next
+// poll, or at the one after when a poll was already on its way.
+bool says(QSignalSpy& statuses, const QString& text)
+{
+    return QTest::qWaitFor(
+        [&] {
+            return std::any_of(
+                statuses.cbegin(), statuses.cend(),
+                [&](const QList<QVariant>& signal) { return signal.at(0).toString() == text; });
+        },
+        AnswerWaitMs);
+}
 
 // True when `spy` has caught nothing so far and catches nothing within `ms`;
 // a signal that does come ends the wait at once.
@@ -114,7 +134,7 @@ struct Tunes
     // Waits until `count` tunes have ended, read back included.
     bool ended(int count = 1)
     {
-        return QTest::qWaitFor([&] { return spy.count() >= count; }, 5000);
+        return QTest::qWaitFor([&] { return spy.count() >= count; }, AnswerWaitMs);
     }
     QSignalSpy spy;
 };
@@ -344,7 +364,7 @@ private Q_SLOTS:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-        QVERIFY(QTest::qWaitFor([&] { return tunes.count() >= 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return tunes.count() >= 1; }, AnswerWaitMs));
         QCOMPARE(m_daemon.frequency(), tuned);
 
         // The menu tunes whichever the listener picks.
@@ -357,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(each->actions().size(), 2);
         each->actions().at(0)->trigger();
         menu->close();
-        QVERIFY(QTest::qWaitFor([&] { return tunes.count() >= 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return tunes.count() >= 2; }, AnswerWaitMs));
         QCOMPARE(m_daemon.frequency(), QStringLiteral("11700000"));
         QVERIFY(m_fixture->prompt.shown.empty());
     }
@@ -504,7 +524,7 @@ private Q_SLOTS:
     // A failed tune: the window answers at once, then one message box says why.
     void failedTune_data()
     {
-        QTest::addColumn<QString>("server"); // "none" or "silent"
+        QTest::addColumn<QString>("server"); // "none", "silent" or "refusing"
         QTest::addColumn<QString>("error");  // %1: the address
         QTest::newRow("no daemon") << "none"
                                    << "no radio at %1 (connection refused)";
@@ -517,7 +537,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, server);
         QFETCH(QString, error);
-        useTimeouts(Short);
+        // Only silence is waited out; an answer may be kept waiting by a busy machine.
+        const radio::Timeouts timeouts = server == u"silent" ? Short : Ample;
+        useTimeouts(timeouts);
         FakeRig fake;
         if (server == u"refusing")
             fake.otherwise = "RPRT -1\n";
@@ -538,7 +560,7 @@ private Q_SLOTS:
         // A second report of the same tune would come within the client's own
         // timeouts, and with it a second message box.
         tunes.spy.clear();
-        QVERIFY2(staysQuiet(tunes.spy, Short.connectMs + Short.replyMs),
+        QVERIFY2(staysQuiet(tunes.spy, timeouts.connectMs + timeouts.replyMs),
                  "the failed tune was reported twice");
         QCOMPARE(m_fixture->prompt.shown.size(), std::size_t{1});
     }
@@ -711,22 +733,32 @@ private Q_SLOTS:
         auto* list = child<QListWidget>(window, QStringLiteral("StationBox"));
         auto* follow = child<QCheckBox>(window, QStringLiteral("FollowRadio"));
         auto* status = child<QLabel>(window, QStringLiteral("RadioStatus"));
+        auto* follower = window->findChild<ui::RadioFollower*>();
+        QVERIFY2(follower, "the window has no follower");
+        QSignalSpy polled(follower, &ui::RadioFollower::status);
+        QSignalSpy moves(follower, &ui::RadioFollower::moved);
         QCOMPARE(testing::shownCaption(follow->text()), QStringLiteral("Follow the radio"));
         box->setText(QStringLiteral("11700"));
         QTest::mouseClick(child<QPushButton>(window, QStringLiteral("Find")), Qt::LeftButton);
         QCOMPARE(list->count(), 1);
 
+        const QString above = QStringLiteral("The radio is on 145000 kHz, above 32767 kHz.");
         follow->click();
-        QTRY_COMPARE(status->text(),
-                     QStringLiteral("The radio is on 145000 kHz, above 32767 kHz."));
+        QVERIFY2(says(polled, above), qPrintable(status->text()));
+        QCOMPARE(status->text(), above);
         QCOMPARE(list->count(), 0);
         QCOMPARE(box->text(), QString());
-        // The next poll says the same.
-        QTest::qWait(1100);
-        QCOMPARE(status->text(), QStringLiteral("The radio is on 145000 kHz, above 32767 kHz."));
+        // The next poll says the same, and is no move.
+        polled.clear();
+        moves.clear();
+        QVERIFY2(polled.wait(AnswerWaitMs), "the radio was not polled again");
+        QCOMPARE(polled.first().at(0).toString(), above);
+        QCOMPARE(moves.count(), 0);
 
         QCOMPARE(m_daemon.ask("F 9410200").value(0), QStringLiteral("RPRT 0"));
-        QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("9410"), 2000);
+        QVERIFY2(says(polled, QStringLiteral("The radio is on 9410.2 kHz.")),
+                 qPrintable(status->text()));
+        QCOMPARE(box->text(), QStringLiteral("9410"));
         QCOMPARE(testing::listLines(list).size(), 1);
         QVERIFY(testing::listLines(list).first().contains(QStringLiteral("Radio Alpha")));
 
@@ -736,19 +768,22 @@ private Q_SLOTS:
         QCOMPARE(list->count(), 1);
 
         // No poll while a message box is open; the next one after it catches up.
-        auto* follower = window->findChild<ui::RadioFollower*>();
-        QVERIFY2(follower, "the window has no follower");
-        QSignalSpy polled(follower, &ui::RadioFollower::status);
+        // The box opens just after a poll has ended, so that no answer is on
+        // its way.
+        polled.clear();
+        QVERIFY2(polled.wait(AnswerWaitMs), "the radio was not polled again");
         QDialog messageBox(window);
         messageBox.setModal(true);
         messageBox.show();
+        polled.clear();
         QCOMPARE(m_daemon.ask("F 11700000").value(0), QStringLiteral("RPRT 0"));
         QVERIFY2(staysQuiet(polled, ui::RadioFollower::PollMs + QuietMs),
                  "the radio was polled while a message box was open");
         QCOMPARE(status->text(), QStringLiteral("The radio is on 9410.2 kHz."));
         messageBox.close();
-        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("The radio is on 11700 kHz."),
-                                  2000);
+        QVERIFY2(says(polled, QStringLiteral("The radio is on 11700 kHz.")),
+                 qPrintable(status->text()));
+        QCOMPARE(status->text(), QStringLiteral("The radio is on 11700 kHz."));
 
         polled.clear();
         follow->click();
