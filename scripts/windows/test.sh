@@ -79,7 +79,12 @@ while read -r name reason; do
     pending+=("$name")
 done <scripts/windows/wine-pending.txt
 exclude=$(IFS='|'; echo "${pending[*]:-}")
-(cd "$build" && ctest --output-on-failure -j"$(nproc)" ${exclude:+-E "^($exclude)\$"})
+status=0
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" ${exclude:+-E "^($exclude)\$"}) || status=$?
+# Every skipped case with its reason; one not in the Windows list fails the stage.
+python3 scripts/check-skips.py scripts/windows/allowed-skips.txt \
+    "$build/Testing/Temporary/LastTest.log" || status=1
+[ "$status" -eq 0 ] || exit "$status"
 
 echo "== Windows: the installer, silently"
 wine() { /usr/lib/wine/wine64 "$@"; }
