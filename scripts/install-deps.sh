@@ -15,7 +15,10 @@ for option in "$@"; do
     # tst_activewindow needs a window manager: openbox on a private Xvfb; the
     # reminder tests start a private session bus with dbus-daemon. Noto Sans Mono,
     # common on desktops, is the monospace font Qt calls proportional.
-    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils xvfb openbox dbus-daemon fonts-noto-mono) ;;
+    # tst_program_start presses keys in the program's windows with xdotool
+    # and reads a dialog's owner with xprop (x11-utils).
+    --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils xvfb openbox dbus-daemon fonts-noto-mono
+        xdotool x11-utils) ;;
     # The fuzz targets are built with clang and its runtime.
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
     # The Windows build: the MinGW-w64 cross compilers, Qt's host tools, dpkg-dev
