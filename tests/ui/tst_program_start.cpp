@@ -167,19 +167,20 @@ bool waitUntil(const std::function<bool()>& holds)
     return !waitFor([&] { return holds() ? QStringLiteral("yes") : QString(); }).isEmpty();
 }
 
-// The desktop as the window manager sees it, for a failure's message.
+// The desktop as the window manager sees it, for a failure's message: the
+// active window, the one with the focus and the shown windows with a title.
 QString desktop()
 {
     QStringList shown;
-    for (const QString& window : windowsOf(0))
-        shown.append(u'"' + titleOf(window) + u"\" ("_qs +
-                     xdotool({QStringLiteral("getwindowgeometry"), window})
-                         .replace(u'\n', u' ')
-                         .simplified() +
-                     u')');
+    for (const QString& window : windowsOf(0)) {
+        const QString title = titleOf(window);
+        if (!title.isEmpty())
+            shown.append(QStringLiteral("\"%1\" (%2)").arg(title, window));
+    }
     const QString active = activeWindow();
-    return QStringLiteral("active \"%1\", focus \"%2\", shown: %3")
-        .arg(titleOf(active), titleOf(focusWindow()), shown.join(QStringLiteral(", ")));
+    const QString focus = focusWindow();
+    return QStringLiteral("active \"%1\" (%2), focus \"%3\" (%4), shown: %5")
+        .arg(titleOf(active), active, titleOf(focus), focus, shown.join(QStringLiteral(", ")));
 }
 
 // The surroundings of one start: a home folder, its settings file, the
