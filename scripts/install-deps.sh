@@ -18,8 +18,10 @@ for option in "$@"; do
     # full-disk case mounts a small tmpfs in a namespace of its own (unshare,
     # mount) and compares files with cmp; the cases of another user run
     # commands with runuser. Python checks the skipped cases after each run.
+    # tst_program_start presses keys in the program's windows with xdotool
+    # and reads a dialog's owner with xprop (x11-utils).
     --with-tests) packages+=(desktop-file-utils appstream dpkg-dev file lintian libhamlib-utils xvfb openbox dbus-daemon fonts-noto-mono
-        util-linux mount diffutils python3) ;;
+        util-linux mount diffutils python3 xdotool x11-utils) ;;
     # The fuzz targets are built with clang and its runtime.
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
     # The Windows build: the MinGW-w64 cross compilers, Qt's host tools, dpkg-dev

@@ -2,6 +2,8 @@
 // starts with the main window.
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QDir>
@@ -52,13 +54,34 @@ QIcon programIcon()
     return icon;
 }
 
+// Until the application exists, a fatal message of Qt's is its platform
+// failing to start: there is no display to open a window on. The program then
+// ends with 1 and says so in one line, instead of aborting with Qt's advice
+// to reinstall it.
+QtMessageHandler qtMessages = nullptr;
+
+void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        qtMessages(type, context, message);
+        return;
+    }
+    std::fputs("Kelvoran cannot open a window: no display could be used. "
+               "kelvoran-cli needs none.\n",
+               stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     store::platform::keepFreedMemory();
     store::platform::ignoreClosedPipes();
+    qtMessages = qInstallMessageHandler(startUpMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtMessages);
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvoran"));
     QCoreApplication::setApplicationName(QStringLiteral("Kelvoran"));
     QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
@@ -95,8 +118,11 @@ int main(int argc, char* argv[])
     if (QCoreApplication::arguments().contains(QStringLiteral("--setup"))) {
         const QString folder = session.chosenFolder();
         if (const store::Result<> free = session::Session::checkFree(folder); free.busy()) {
-            static_cast<ui::PromptService&>(prompt).show(nullptr, QString(),
-                                                         runningText(folder, free.message()),
+            // Said on the terminal too, for whoever started it from one.
+            const QString text = runningText(folder, free.message());
+            std::fputs(qPrintable(text + u'\n'), stdout);
+            std::fflush(stdout);
+            static_cast<ui::PromptService&>(prompt).show(nullptr, QString(), text,
                                                          ui::PromptService::Icon::Information);
             return 0;
         }

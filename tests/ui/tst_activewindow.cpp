@@ -2,7 +2,7 @@
 // active, with the keyboard focus, under a real window manager: which window
 // is active is the window manager's decision, which the offscreen platform
 // does not make. The test runs on a private X server with openbox (see
-// support/VirtualDesktop.h) and skips, saying why, where they are missing.
+// support/VirtualDesktop.h) and fails, saying why, where they are missing.
 
 #include <QListWidget>
 #include <QPointer>
@@ -58,15 +58,7 @@ class TestActiveWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // The tools are what the test set-up installs: one missing is a
-        // failure, not a skip that would pass for a success.
-        const QByteArray reason = qgetenv("KELVORAN_NO_DESKTOP");
-        if (!reason.isEmpty())
-            QFAIL(reason.constData());
-        QCOMPARE(QGuiApplication::platformName(), u"xcb"_qs);
-    }
+    void initTestCase() { REQUIRE_VIRTUAL_DESKTOP(); }
 
     void cleanup() { AppFixture::closeAllWindows(); }
 
@@ -123,24 +115,6 @@ private Q_SLOTS:
     }
 };
 
-namespace {
-
-int runTests(int argc, char** argv)
-{
-    qputenv("TZ", "UTC");
-    qputenv("LC_ALL", "C.UTF-8");
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestActiveWindow test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return testing::runOnVirtualDesktop(argc, argv, runTests);
-}
+KELVORAN_DESKTOP_TEST_MAIN(TestActiveWindow)
 
 #include "tst_activewindow.moc"

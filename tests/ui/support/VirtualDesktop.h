@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #ifdef Q_OS_LINUX
@@ -165,3 +167,34 @@ inline int runOnVirtualDesktop(int argc, char** argv, int (*runTests)(int, char*
 }
 
 } // namespace testing
+
+// Fails the test case where the desktop could not be had (the reason
+// runOnVirtualDesktop passed on): the tools are what the test set-up installs,
+// and a skip would pass for a success.
+#define REQUIRE_VIRTUAL_DESKTOP()                                                                  \
+    do {                                                                                           \
+        const QByteArray noDesktop = qgetenv("KELVORAN_NO_DESKTOP");                               \
+        if (!noDesktop.isEmpty())                                                                  \
+            QFAIL(noDesktop.constData());                                                          \
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));                          \
+    } while (false)
+
+// The main() of a test that needs a window manager: the tests of `TestObject`
+// on a private desktop, in UTC and the C locale.
+#define KELVORAN_DESKTOP_TEST_MAIN(TestObject)                                                     \
+    namespace {                                                                                    \
+    int runDesktopTests(int argc, char** argv)                                                     \
+    {                                                                                              \
+        qputenv("TZ", "UTC");                                                                      \
+        qputenv("LC_ALL", "C.UTF-8");                                                              \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }                                                                                              \
+    }                                                                                              \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        return testing::runOnVirtualDesktop(argc, argv, runDesktopTests);                          \
+    }
