@@ -5,13 +5,14 @@
 # that made a target fail is written to fuzz/regressions/<target>/: keep it in
 # the repository, where tst_fuzz_replay replays it in every test run.
 #
-#   FUZZ_SECONDS    time per target (default 60)
+#   FUZZ_SECONDS    time per target (default 40: six targets, two at a time,
+#                   take two minutes)
 #   KELVORAN_BUILD_LOCK   a lock file to hold while building (shared machines)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --with-fuzz
-seconds=${FUZZ_SECONDS:-60}
-targets=(datafile readers eibi cli_arguments)
+seconds=${FUZZ_SECONDS:-40}
+targets=(datafile readers eibi cli_arguments parsers exports)
 lock=()
 if [ -n "${KELVORAN_BUILD_LOCK:-}" ]; then
     lock=(flock "$KELVORAN_BUILD_LOCK")

@@ -2,8 +2,11 @@
 
 #include <array>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
+#include "base/SettingsService.h"
 #include "session/Session.h"
 #include "store/ScheduleStore.h"
 #include "store/WriterLock.h"
@@ -16,6 +19,16 @@ QString scratchFolder()
     if (!folder.isValid())
         propertyFailed("scratch folder", folder.errorString());
     return folder.path();
+}
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "kelvoran-fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
 }
 
 QLocale localeNumber(unsigned char n)
@@ -39,6 +52,7 @@ QLocale localeNumber(unsigned char n)
 
 } // namespace fuzz
 
+#include <QFile>
 #include <QTextStream>
 
 #include "cli/Arguments.h"
@@ -86,6 +100,11 @@ int runCommand(const QString& dataFolder, QStringList words, bool json)
     store::ScheduleStore schedules(dataFolder);
     store::WriterLock lock;
     session::Session session(schedules, lock, utcSetting, nullptr, dataFolder);
+    // Settings of their own, never the user's: no radio or source set up.
+    const QString settingsFile = QDir(dataFolder).filePath(QStringLiteral("settings.ini"));
+    QFile::remove(settingsFile);
+    base::SettingsService settings(settingsFile);
+    session.setSettingsService(&settings);
     session.setFolder(dataFolder);
     cli::CliContext context{session, json, out, err, clock, regional, utcSetting};
     cli::Arguments arguments(words);

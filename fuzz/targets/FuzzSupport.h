@@ -18,6 +18,11 @@ namespace fuzz {
 // A folder of our own for the files a target writes, made once per process.
 QString scratchFolder();
 
+// Makes the process's QCoreApplication where there is none yet: the targets
+// that talk to a local server, or read a local file through the download, run
+// event loops.
+void ensureApplication();
+
 // One of several locales whose dates, digits and separators differ.
 QLocale localeNumber(unsigned char n);
 

@@ -17,5 +17,11 @@ int fuzzReaders(const std::uint8_t* data, std::size_t size);
 int fuzzEibi(const std::uint8_t* data, std::size_t size);
 // The command line's words, run through the command table.
 int fuzzCliArguments(const std::uint8_t* data, std::size_t size);
+// By the first byte: EiBi's code tables, the favourites file, the tuning and
+// reminder files, a radio's replies to the rig client, a server's replies to
+// the download (the last two from a server of its own on 127.0.0.1).
+int fuzzParsers(const std::uint8_t* data, std::size_t size);
+// Arbitrary records through every export format, each read back strictly.
+int fuzzExports(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

@@ -135,6 +135,41 @@ icalcomponent* icalEvent(const Schedule& schedule, QDate first, QDate last, cons
     return event;
 }
 
+// The calendar's lines folded at 75 octets, never inside a UTF-8 sequence.
+// libical folds its own lines, but a line whose fold falls on its end gets
+// the fold between its CR and its LF, which leaves a bare CR and a bare LF in
+// the file: its folds are taken out and made again here. (A value holds no
+// line break of its own: libical writes one as "\n".)
+QByteArray refolded(QByteArray text)
+{
+    constexpr qsizetype MaxOctets = 75;
+    text.replace("\r\n ", "").replace("\r\n\t", "");
+    QByteArray folded;
+    folded.reserve(text.size() + text.size() / 32);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf("\r\n", start);
+        if (end < 0)
+            end = text.size();
+        qsizetype width = 0;
+        for (qsizetype i = start; i < end;) {
+            // The octets of the character at i: 1 for ASCII and for a stray byte.
+            const auto lead = static_cast<unsigned char>(text[i]);
+            qsizetype octets = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            octets = std::min(octets, end - i);
+            if (width + octets > MaxOctets) {
+                folded += "\r\n ";
+                width = 1;
+            }
+            folded += QByteArrayView(text).sliced(i, octets);
+            width += octets;
+            i += octets;
+        }
+        folded += "\r\n";
+        start = end + 2;
+    }
+    return folded;
+}
+
 QByteArray ical(const std::vector<Schedule>& schedules, const ExportOptions& options)
 {
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
@@ -158,7 +193,7 @@ QByteArray ical(const std::vector<Schedule>& schedules, const ExportOptions& opt
     char* text = icalcomponent_as_ical_string_r(calendar.get());
     QByteArray bytes(text);
     icalmemory_free_buffer(text);
-    return bytes;
+    return refolded(std::move(bytes));
 }
 
 // ---- Receivers' lists and the table --------------------------------------------

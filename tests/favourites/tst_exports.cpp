@@ -176,6 +176,8 @@ private Q_SLOTS:
     void icalReadsBackWithItsWeeks_data();
     void icalReadsBackWithItsWeeks();
     void icalLinesAndIdentities();
+    void icalFoldsLinesOfEveryLength_data();
+    void icalFoldsLinesOfEveryLength();
     void icalAlarmFollowsTheReminder();
     void occurrencesOfTheFixture();
     void gqrxBookmarks();
@@ -353,6 +355,55 @@ void TestExports::icalLinesAndIdentities()
             .bytes;
     for (const QString& uid : uids)
         QVERIFY2(again.contains(uid.toUtf8()), qPrintable(uid));
+}
+
+void TestExports::icalFoldsLinesOfEveryLength_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::newRow("two octets a letter") << QStringLiteral("é");
+    QTest::newRow("three octets a letter") << QStringLiteral("€");
+}
+
+// Descriptions of every length in octets that a programme can have (up to 52
+// letters of one, two or three octets, with no blank where libical would
+// rather fold): whichever octet a fold falls on, every line ends with CRLF
+// (no bare CR or LF: never a fold between the two), holds at most 75 octets,
+// splits no character, and the text unfolds to what was written.
+void TestExports::icalFoldsLinesOfEveryLength()
+{
+    QFETCH(QString, letter);
+    constexpr int Width = store::ScheduleRecord::ProgNameWidth;
+    for (int wide = 0; wide <= Width; ++wide) {
+        for (int plain = wide == 0 ? 1 : 0; wide + plain <= Width; ++plain) {
+            const QString programme = letter.repeated(wide) + QStringLiteral("a").repeated(plain);
+            const std::vector<Schedule> schedules{
+                schedule(QStringLiteral("Radio"), QDate(2026, 1, 7), QDate(2026, 3, 28), Monday,
+                         9790, QStringLiteral("20:00"), QStringLiteral("21:00"), programme)};
+            const QByteArray bytes = exports::exportSchedules(Format::Ical, schedules,
+                                                              {.alarmMinutes = 5, .stamp = Stamp})
+                                         .bytes;
+            const QByteArray where =
+                QByteArray::number(wide) + " and " + QByteArray::number(plain) + ": ";
+            QVERIFY2(bytes.endsWith("\r\n"), where.constData());
+            const QList<QByteArray> lines = bytes.chopped(2).split('\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const bool last = i + 1 == lines.size();
+                QVERIFY2(last || lines[i].endsWith('\r'),
+                         (where + "a bare LF after " + lines[i]).constData());
+                const QByteArray line = last ? lines[i] : lines[i].chopped(1);
+                QVERIFY2(!line.contains('\r'), (where + "a bare CR in " + line).constData());
+                QVERIFY2(line.size() <= 75, (where + line).constData());
+                // A continuation byte never starts a folded line's text.
+                QVERIFY2(!line.startsWith(' ') || line.size() < 2 ||
+                             (static_cast<unsigned char>(line[1]) & 0xC0) != 0x80,
+                         (where + "a split character: " + line).constData());
+            }
+            const QString unfolded = QString::fromUtf8(QByteArray(bytes).replace("\r\n ", ""));
+            QVERIFY2(unfolded.contains(QStringLiteral("\r\nDESCRIPTION:") + programme +
+                                       QStringLiteral("\r\n")),
+                     where.constData());
+        }
+    }
 }
 
 void TestExports::icalAlarmFollowsTheReminder()

@@ -14,10 +14,9 @@ namespace {
 using Target = int (*)(const std::uint8_t*, std::size_t);
 
 const std::pair<const char*, Target> Targets[] = {
-    {"datafile", fuzz::fuzzDataFile},
-    {"readers", fuzz::fuzzReaders},
-    {"eibi", fuzz::fuzzEibi},
-    {"cli_arguments", fuzz::fuzzCliArguments},
+    {"datafile", fuzz::fuzzDataFile}, {"readers", fuzz::fuzzReaders},
+    {"eibi", fuzz::fuzzEibi},         {"cli_arguments", fuzz::fuzzCliArguments},
+    {"parsers", fuzz::fuzzParsers},   {"exports", fuzz::fuzzExports},
 };
 
 } // namespace
