@@ -110,10 +110,14 @@ private Q_SLOTS:
                      .exitCode,
                  0);
         QCOMPARE(favouritesBytes(), QByteArray("Radio France Int.\nVoice of Test\n"));
-        const QDateTime written = QFileInfo(favouritesPath()).lastModified();
-
-        // Already there: nothing changes.
-        QTest::qWait(20);
+        // Already there: nothing changes, not even the file's time (set back
+        // first, so that any write would show).
+        const QDateTime written(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+        {
+            QFile file(favouritesPath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+        }
         QCOMPARE(cli({QStringLiteral("favourite"), QStringLiteral("add"),
                       QStringLiteral("Voice of Test")})
                      .exitCode,
@@ -269,44 +273,68 @@ private Q_SLOTS:
                  QStringLiteral("2026-01-13T00:59"));
     }
 
+    // The station column of the rows, sorted; the favourites are Radio
+    // France Int. (French) and nothing else; Voice of Test (English) is on the
+    // air on Mondays 06:00-07:00.
     void exportsChooseStations_data()
     {
         QTest::addColumn<QStringList>("options");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("without a choice: all") << QStringList{} << 5;
+        QTest::addColumn<QStringList>("stations");
+        const QString france = QStringLiteral("Radio France Int.");
+        const QString voice = QStringLiteral("Voice of Test");
+        const QString tuesday = QStringLiteral("Tuesday Radio");
+        const QStringList monday0630{QStringLiteral("--on-air"), QStringLiteral("--time"),
+                                     QStringLiteral("06:30"), QStringLiteral("--date"),
+                                     QStringLiteral("2026-01-12")};
+        const QStringList monday2030{QStringLiteral("--on-air"), QStringLiteral("--time"),
+                                     QStringLiteral("20:30"), QStringLiteral("--date"),
+                                     QStringLiteral("2026-01-12")};
+        const QString favourites = QStringLiteral("--favourites");
+        const QString lang = QStringLiteral("--lang");
+        QTest::newRow("without a choice: all")
+            << QStringList{} << QStringList{france, france, france, tuesday, voice};
         QTest::newRow("one station")
-            << QStringList{QStringLiteral("--station"), QStringLiteral("Voice of Test")} << 1;
+            << QStringList{QStringLiteral("--station"), voice} << QStringList{voice};
         QTest::newRow("two stations")
-            << QStringList{QStringLiteral("--station"), QStringLiteral("Voice of Test"),
+            << QStringList{QStringLiteral("--station"), voice,
                            QStringLiteral("--station=Tuesday Radio")}
-            << 2;
+            << QStringList{tuesday, voice};
         QTest::newRow("the favourites and a station: their union")
-            << QStringList{QStringLiteral("--favourites"), QStringLiteral("--station"),
-                           QStringLiteral("Tuesday Radio")}
-            << 4;
-        QTest::newRow("on the air at 20:30 on a Monday")
-            << QStringList{QStringLiteral("--on-air"), QStringLiteral("--time"),
-                           QStringLiteral("20:30"), QStringLiteral("--date"),
-                           QStringLiteral("2026-01-12")}
-            << 1;
-        QTest::newRow("the favourites on the air at 06:30, English only")
-            << QStringList{QStringLiteral("--favourites"), QStringLiteral("--on-air"),
-                           QStringLiteral("--time"),       QStringLiteral("06:30"),
-                           QStringLiteral("--date"),       QStringLiteral("2026-01-12"),
-                           QStringLiteral("--lang"),       QStringLiteral("en")}
-            << 0;
+            << QStringList{favourites, QStringLiteral("--station"), tuesday}
+            << QStringList{france, france, france, tuesday};
+        QTest::newRow("on the air at 20:30 on a Monday") << monday2030 << QStringList{france};
+        QTest::newRow("on the air at 06:30 on a Monday, English")
+            << monday0630 + QStringList{lang, QStringLiteral("en")} << QStringList{voice};
+        QTest::newRow("on the air at 06:30 on a Monday, French: none")
+            << monday0630 + QStringList{lang, QStringLiteral("fr")} << QStringList{};
+        QTest::newRow("the favourites on the air at 06:30 on a Monday: none")
+            << QStringList{favourites} + monday0630 << QStringList{};
+        QTest::newRow("the favourites on the air at 20:30 on a Monday, French")
+            << QStringList{favourites} + monday2030 + QStringList{lang, QStringLiteral("fr")}
+            << QStringList{france};
+        QTest::newRow("the favourites on the air at 20:30 on a Monday, English: none")
+            << QStringList{favourites} + monday2030 + QStringList{lang, QStringLiteral("en")}
+            << QStringList{};
     }
 
     void exportsChooseStations()
     {
         QFETCH(QStringList, options);
-        QFETCH(int, rows);
+        QFETCH(QStringList, stations);
         writeFavourites("Radio France Int.\n");
         const testing::CliResult exported =
             cli(QStringList{QStringLiteral("export"), QStringLiteral("csv")} + options);
         QCOMPARE(exported.exitCode, 0);
         QCOMPARE(exported.err, QString());
-        QCOMPARE(exported.out.count(QStringLiteral("\r\n")), rows + 1);
+        QStringList lines = exported.out.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.takeLast(), QString()); // the last row ends in CR LF too
+        QVERIFY2(lines.value(0).startsWith(QStringLiteral("station,")), qPrintable(exported.out));
+        lines.removeFirst();
+        QStringList shown;
+        for (const QString& line : std::as_const(lines))
+            shown.append(line.section(u',', 0, 0));
+        shown.sort();
+        QCOMPARE(shown, stations);
     }
 
     void exportsEveryFormatToAFile_data()

@@ -147,10 +147,11 @@ private Q_SLOTS:
     void webSiteOpensTheWebPage()
     {
         AppFixture fixture;
-        // Without a web page set at build time, the read-me file beside the program.
-        const QUrl page = ui::frmAbout::webPage(fixture.dir.path());
-        if (page.isLocalFile())
-            QCOMPARE(page, QUrl::fromLocalFile(fixture.dir.filePath(QStringLiteral("ReadMe.txt"))));
+        // The web page set at build time, else the read-me file beside the program.
+        const QString address = QStringLiteral(KELVORAN_WEB_PAGE);
+        const QUrl page = address.isEmpty() ? QUrl::fromLocalFile(fixture.dir.filePath(
+                                                  QStringLiteral("ReadMe.txt")))
+                                            : QUrl::fromUserInput(address);
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(page.scheme(), &catcher, "open");
         ui::frmAbout about(fixture.services);
