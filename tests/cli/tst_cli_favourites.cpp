@@ -650,21 +650,34 @@ private Q_SLOTS:
                  QStringLiteral("kelvoran-cli: option --station: no station named Nope\n"));
     }
 
+    // The alarm follows the reminders' settings: the default 5 minutes
+    // before, a changed time, none when reminders are off.
     void theCalendarRemindsOnlyWhenRemindersAreOn_data()
     {
-        QTest::addColumn<bool>("enabled");
-        QTest::newRow("reminders on") << true;
-        QTest::newRow("reminders off") << false;
+        QTest::addColumn<QVariant>("enabled");
+        QTest::addColumn<QVariant>("minutes");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("reminders on by default, 5 minutes before")
+            << QVariant() << QVariant() << QStringLiteral("TRIGGER:-PT5M");
+        QTest::newRow("changed to 90 minutes before")
+            << QVariant(true) << QVariant(90) << QStringLiteral("TRIGGER:-PT1H30M");
+        QTest::newRow("reminders off") << QVariant(false) << QVariant(90) << QString();
     }
 
     void theCalendarRemindsOnlyWhenRemindersAreOn()
     {
-        QFETCH(bool, enabled);
+        QFETCH(QVariant, enabled);
+        QFETCH(QVariant, minutes);
+        QFETCH(QString, trigger);
         writeFavourites("Radio France Int.\n");
         {
             QSettings settings(m_home->filePath(QStringLiteral("config/Kelvoran/Kelvoran.conf")),
                                QSettings::IniFormat);
-            settings.setValue(QStringLiteral("Reminders/Enabled"), enabled);
+            settings.remove(QStringLiteral("Reminders"));
+            if (enabled.isValid())
+                settings.setValue(QStringLiteral("Reminders/Enabled"), enabled);
+            if (minutes.isValid())
+                settings.setValue(QStringLiteral("Reminders/Minutes"), minutes);
         }
         const testing::CliResult exported =
             cli({QStringLiteral("export"), QStringLiteral("ical"), QStringLiteral("--favourites")});
@@ -672,7 +685,11 @@ private Q_SLOTS:
         // Two events of the evening broadcast and of the split one: the part
         // after midnight is never reminded on its own.
         QCOMPARE(exported.out.count(QStringLiteral("BEGIN:VEVENT")), 3);
-        QCOMPARE(exported.out.count(QStringLiteral("BEGIN:VALARM")), enabled ? 2 : 0);
+        const qsizetype alarms = trigger.isEmpty() ? 0 : 2;
+        QCOMPARE(exported.out.count(QStringLiteral("BEGIN:VALARM")), alarms);
+        QCOMPARE(exported.out.count(QStringLiteral("TRIGGER:")), alarms);
+        if (!trigger.isEmpty())
+            QCOMPARE(exported.out.count(trigger + QStringLiteral("\r\n")), alarms);
     }
 
     // As the main window reads it: a schedule whose end is not after its
