@@ -270,7 +270,16 @@ public:
     // How it ended: "exit N" or "signal N"; "running" when it has not ended in time.
     QString end()
     {
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(WaitMs))
+        if (m_process.state() != QProcess::NotRunning)
+            m_process.waitForFinished(WaitMs);
+        return how();
+    }
+
+    // How it ended, or "running", at once (for a failure's message: Qt Test
+    // reads the message even when the check holds).
+    QString how() const
+    {
+        if (m_process.state() != QProcess::NotRunning)
             return QStringLiteral("running");
         return m_process.exitStatus() == QProcess::NormalExit
                    ? QStringLiteral("exit %1").arg(m_process.exitCode())
@@ -368,7 +377,7 @@ private Q_SLOTS:
         QVERIFY2(!import.isEmpty(),
                  qPrintable(u"the import window is not in front: "_qs + desktop()));
         QVERIFY(windowsOf(kelvoran.pid(), ImportTitle).contains(import));
-        QVERIFY2(kelvoran.running(), qPrintable(kelvoran.end()));
+        QVERIFY2(kelvoran.running(), qPrintable(kelvoran.how()));
         QVERIFY2(windowsOf(kelvoran.pid(), MainTitle).size() == 1, qPrintable(desktop()));
         QVERIFY(windowsOf(0, SetUpTitle).isEmpty());
 
@@ -409,7 +418,7 @@ private Q_SLOTS:
                                  surroundings.dataFolder() + u".\n"_qs),
                  qPrintable(said));
         QVERIFY2(said.contains(u"\"Set Up...\" in its About window"_qs), qPrintable(said));
-        QVERIFY2(running.running(), qPrintable(running.end()));
+        QVERIFY2(running.running(), qPrintable(running.how()));
         QCOMPARE(windowsOf(running.pid()), QStringList{menu});
         QVERIFY(windowsOf(0, SetUpTitle).isEmpty());
     }
@@ -463,7 +472,7 @@ private Q_SLOTS:
         QVERIFY(setUp.start(m_program, surroundings, {QStringLiteral("--setup")}));
         const QString box =
             waitFor([&] { return setUp.running() ? messageOf(setUp) : QStringLiteral("ended"); });
-        QVERIFY2(setUp.running(), qPrintable(setUp.end()));
+        QVERIFY2(setUp.running(), qPrintable(setUp.how()));
         QVERIFY2(!box.isEmpty(), qPrintable(u"no message of --setup: "_qs + desktop()));
         pressKeys({QStringLiteral("Return")});
         QCOMPARE(setUp.end(), u"exit 0"_qs);
